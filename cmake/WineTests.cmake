@@ -1,0 +1,42 @@
+# Test programs are Windows programs run by ctest under Wine, in prefixes of
+# the project's own under the build tree (one per architecture), on one Xvfb
+# display started for the run unless DISPLAY is given.
+set(GLINT_WINE_ROOT ${CMAKE_BINARY_DIR}/wine)
+set(GLINT_WINE_RUN ${CMAKE_SOURCE_DIR}/tests/wine/run-test.sh)
+
+add_test(NAME wine.setup COMMAND bash ${CMAKE_SOURCE_DIR}/tests/wine/setup.sh)
+add_test(NAME wine.cleanup COMMAND bash ${CMAKE_SOURCE_DIR}/tests/wine/cleanup.sh)
+set_tests_properties(wine.setup PROPERTIES FIXTURES_SETUP wine ENVIRONMENT "GLINT_WINE_ROOT=${GLINT_WINE_ROOT}")
+set_tests_properties(wine.cleanup PROPERTIES FIXTURES_CLEANUP wine ENVIRONMENT "GLINT_WINE_ROOT=${GLINT_WINE_ROOT}")
+
+# A program built from tests/<folder>/*.cpp, run once per scenario.
+function(glint_add_test_program name folder)
+    cmake_parse_arguments(ARG "" "" "SCENARIOS;DEPENDS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
+    if(NOT sources)
+        return()
+    endif()
+    add_executable(${name} ${sources})
+    target_link_libraries(${name} PRIVATE $<LINK_LIBRARY:WHOLE_ARCHIVE,glintlib> GTest::gtest_main GTest::gmock)
+    target_link_options(${name} PRIVATE ${GLINT_STATIC_RUNTIME})
+    if(ARG_DEPENDS)
+        add_dependencies(${name} ${ARG_DEPENDS})
+    endif()
+    foreach(scenario ${ARG_SCENARIOS})
+        glint_add_wine_test(${name}.${scenario} ${scenario} $<TARGET_FILE:${name}>)
+    endforeach()
+endfunction()
+
+# One ctest test: a Windows program (and its arguments) run in a scenario.
+function(glint_add_wine_test test scenario program)
+    add_test(NAME ${test} COMMAND bash ${GLINT_WINE_RUN} ${scenario} ${program} ${ARGN})
+    set_tests_properties(${test} PROPERTIES FIXTURES_REQUIRED wine
+        ENVIRONMENT "GLINT_WINE_ROOT=${GLINT_WINE_ROOT}")
+endfunction()
+
+# A stand-in program, built from tests/fixtures/<name>.cpp, beside the test programs.
+function(glint_add_fixture name)
+    add_executable(${name} ${CMAKE_SOURCE_DIR}/tests/fixtures/${name}.cpp ${ARGN})
+    target_link_options(${name} PRIVATE ${GLINT_STATIC_RUNTIME})
+    target_link_libraries(${name} PRIVATE ${GLINT_SYSTEM_LIBS})
+endfunction()

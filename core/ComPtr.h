@@ -1,0 +1,78 @@
+#pragma once
+// Reference-counting holder of one COM interface.
+#include <windows.h>
+#include <objbase.h>
+
+#include <utility>
+
+template <class T>
+class ComPtr
+{
+public:
+    ComPtr() = default;
+    ComPtr(std::nullptr_t) {}
+    // Takes its own reference.
+    ComPtr(T* p) : m_p(p)
+    {
+        if (m_p)
+            m_p->AddRef();
+    }
+    ComPtr(const ComPtr& other) : ComPtr(other.m_p) {}
+    ComPtr(ComPtr&& other) noexcept : m_p(std::exchange(other.m_p, nullptr)) {}
+    ComPtr& operator=(ComPtr other) noexcept
+    {
+        std::swap(m_p, other.m_p);
+        return *this;
+    }
+    ~ComPtr() { Reset(); }
+
+    // Adopts a reference that the caller already owns.
+    static ComPtr Attach(T* p)
+    {
+        ComPtr result;
+        result.m_p = p;
+        return result;
+    }
+
+    T* Get() const { return m_p; }
+    T* operator->() const { return m_p; }
+    explicit operator bool() const { return m_p != nullptr; }
+
+    // Releases what is held and gives the address for an out-parameter, so an
+    // interface already held can never leak through it.
+    T** Put()
+    {
+        Reset();
+        return &m_p;
+    }
+    void** PutVoid() { return reinterpret_cast<void**>(Put()); }
+
+    void Reset()
+    {
+        if (T* old = std::exchange(m_p, nullptr))
+            old->Release();
+    }
+    // Hands the reference out to the caller.
+    T* Detach() { return std::exchange(m_p, nullptr); }
+    // Gives the caller a reference of its own through an out-parameter.
+    void CopyTo(T** out) const
+    {
+        *out = m_p;
+        if (m_p)
+            m_p->AddRef();
+    }
+
+    template <class U>
+    HRESULT As(ComPtr<U>& out) const
+    {
+        return m_p->QueryInterface(__uuidof(U), out.PutVoid());
+    }
+
+    HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer = nullptr, DWORD context = CLSCTX_INPROC_SERVER)
+    {
+        return ::CoCreateInstance(clsid, outer, context, __uuidof(T), PutVoid());
+    }
+
+private:
+    T* m_p = nullptr;
+};

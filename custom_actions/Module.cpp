@@ -1,0 +1,3 @@
+#include "custom_actions/Module.h"
+
+HINSTANCE g_hModule = nullptr;

@@ -1,0 +1,35 @@
+# Shared by the Wine scripts: the project's prefixes and display under the build tree.
+: "${GLINT_WINE_ROOT:?GLINT_WINE_ROOT must name the wine folder of the build tree}"
+export WINEDEBUG=-all
+# No Mono or Gecko installers and no desktop menus in the test prefixes.
+export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe="
+
+glint_prefix() { echo "$GLINT_WINE_ROOT/$1"; }
+
+# Creates the prefix of an architecture once; concurrent callers wait for it.
+glint_ensure_prefix() {
+    local arch=$1 prefix
+    prefix=$(glint_prefix "$arch")
+    mkdir -p "$GLINT_WINE_ROOT"
+    (
+        flock 9
+        if [ ! -f "$prefix/.ready" ]; then
+            rm -rf "$prefix"
+            WINEARCH=$arch WINEPREFIX=$prefix wineboot -i >/dev/null 2>&1 9>&- || exit 1
+            # A crashing test must end, not wait at Wine's crash dialog.
+            WINEARCH=$arch WINEPREFIX=$prefix wine reg add 'HKCU\Software\Wine\WineDbg' \
+                /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1 9>&-
+            WINEPREFIX=$prefix wineserver -w 9>&-
+            touch "$prefix/.ready"
+        fi
+    ) 9>"$GLINT_WINE_ROOT/$arch.lock"
+}
+
+# The display of this run: the caller's, or the Xvfb that setup.sh started.
+glint_display() {
+    if [ -n "${DISPLAY:-}" ]; then
+        echo "$DISPLAY"
+    elif [ -f "$GLINT_WINE_ROOT/display" ]; then
+        cat "$GLINT_WINE_ROOT/display"
+    fi
+}

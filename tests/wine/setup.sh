@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Starts what a test run shares: an Xvfb display (unless DISPLAY is given),
+# both prefixes, and a persistent wineserver for each so that starts are fast.
+set -eu
+. "$(dirname "$0")/env.sh"
+mkdir -p "$GLINT_WINE_ROOT"
+
+if [ -z "${DISPLAY:-}" ]; then
+    pidfile=$GLINT_WINE_ROOT/xvfb.pid
+    if ! { [ -f "$pidfile" ] && kill -0 "$(cat "$pidfile")" 2>/dev/null; }; then
+        exec 8>"$GLINT_WINE_ROOT/xvfb.displayfd"
+        setsid Xvfb -displayfd 8 -screen 0 1280x1024x24 -nolisten tcp >"$GLINT_WINE_ROOT/xvfb.log" 2>&1 &
+        echo $! >"$pidfile"
+        exec 8>&-
+        for _ in $(seq 100); do
+            [ -s "$GLINT_WINE_ROOT/xvfb.displayfd" ] && break
+            sleep 0.1
+        done
+        echo ":$(head -n1 "$GLINT_WINE_ROOT/xvfb.displayfd")" >"$GLINT_WINE_ROOT/display"
+    fi
+    echo "display $(cat "$GLINT_WINE_ROOT/display")"
+fi
+
+glint_ensure_prefix win32 & p32=$!
+glint_ensure_prefix win64 & p64=$!
+wait $p32 && wait $p64
+for arch in win32 win64; do
+    WINEPREFIX=$(glint_prefix $arch) setsid wineserver -p >/dev/null 2>&1 </dev/null &
+done
+echo "prefixes ready"
