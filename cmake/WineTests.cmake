@@ -9,14 +9,11 @@ add_test(NAME wine.cleanup COMMAND bash ${CMAKE_SOURCE_DIR}/tests/wine/cleanup.s
 set_tests_properties(wine.setup PROPERTIES FIXTURES_SETUP wine ENVIRONMENT "GLINT_WINE_ROOT=${GLINT_WINE_ROOT}")
 set_tests_properties(wine.cleanup PROPERTIES FIXTURES_CLEANUP wine ENVIRONMENT "GLINT_WINE_ROOT=${GLINT_WINE_ROOT}")
 
-# A program built from tests/<folder>/*.cpp, run once per scenario.
-function(glint_add_test_program name folder)
-    cmake_parse_arguments(ARG "" "" "SCENARIOS;DEPENDS" ${ARGN})
-    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
-    if(NOT sources)
-        return()
-    endif()
-    add_executable(${name} ${sources})
+# A test program built from SOURCES (paths under tests/), run once per scenario.
+function(glint_add_test_program name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;SCENARIOS;DEPENDS" ${ARGN})
+    list(TRANSFORM ARG_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/tests/)
+    add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE $<LINK_LIBRARY:WHOLE_ARCHIVE,glintlib> GTest::gtest_main GTest::gmock)
     target_link_options(${name} PRIVATE ${GLINT_STATIC_RUNTIME})
     if(ARG_DEPENDS)
