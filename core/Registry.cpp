@@ -1,0 +1,146 @@
+#include "core/Registry.h"
+
+#include "core/Holders.h"
+#include "core/Verify.h"
+
+#include <cwchar>
+
+namespace
+{
+// The library is a 32-bit module: KEY_WOW64_64KEY gives it the 64-bit view on 64-bit Windows.
+constexpr REGSAM kReadAccess64 = KEY_READ | KEY_WOW64_64KEY;
+constexpr REGSAM kWriteAccess64 = KEY_ALL_ACCESS | KEY_WOW64_64KEY;
+
+bool IsNullOrEmpty(const wchar_t* text)
+{
+    return !text || !*text;
+}
+
+UniqueHKEY OpenKey(HKEY root, const wchar_t* subkey, REGSAM access)
+{
+    UniqueHKEY key;
+    if (RegOpenKeyExW(root, subkey, 0, access, key.put()) != ERROR_SUCCESS)
+        key.release();
+    return key;
+}
+
+// The value's size in bytes, or false when it cannot be queried.
+bool QueryValueSize(HKEY key, const wchar_t* name, DWORD& size)
+{
+    size = 0;
+    return RegQueryValueExW(key, name, nullptr, nullptr, nullptr, &size) == ERROR_SUCCESS;
+}
+} // namespace
+
+bool ReadRegistryDword(const wchar_t* subkey, const wchar_t* name, DWORD* value)
+{
+    if (IsNullOrEmpty(subkey) || IsNullOrEmpty(name) || !value)
+        return false;
+    const UniqueHKEY key = OpenKey(HKEY_CURRENT_USER, subkey, KEY_READ);
+    if (!key)
+        return false;
+    // Read into a local: a failed query leaves the caller's DWORD as it was.
+    DWORD read = 0;
+    DWORD size = sizeof(read);
+    if (RegQueryValueExW(key.get(), name, nullptr, nullptr, reinterpret_cast<BYTE*>(&read), &size) !=
+        ERROR_SUCCESS)
+        return false;
+    *value = read;
+    return true;
+}
+
+DWORD ReadLanguageSetting(const wchar_t* subkey)
+{
+    if (IsNullOrEmpty(subkey))
+        return 0;
+    const UniqueHKEY key = OpenKey(HKEY_CURRENT_USER, subkey, kReadAccess64);
+    if (!key)
+        return 0;
+    // The type is not checked, but a failed query (a longer value) gives 0,
+    // not whatever the query left in the buffer.
+    DWORD language = 0;
+    DWORD size = sizeof(language);
+    if (RegQueryValueExW(key.get(), L"Language", nullptr, nullptr, reinterpret_cast<BYTE*>(&language),
+                         &size) != ERROR_SUCCESS)
+        return 0;
+    return language;
+}
+
+std::wstring ReadRegistryString(HKEY root, const wchar_t* subkey, const wchar_t* name)
+{
+    if (!root || IsNullOrEmpty(subkey))
+        return {};
+    const UniqueHKEY key = OpenKey(root, subkey, kReadAccess64);
+    DWORD size;
+    if (!key || !QueryValueSize(key.get(), name, size) || size == 0)
+        return {};
+    // Room for the value's bytes, rounded up to whole characters; an odd last byte is dropped below.
+    std::vector<wchar_t> buffer((size + 1) / sizeof(wchar_t), L'\0');
+    if (RegQueryValueExW(key.get(), name, nullptr, nullptr, reinterpret_cast<BYTE*>(buffer.data()), &size) !=
+        ERROR_SUCCESS)
+        return {};
+    // A value stored without a terminating zero gives all its characters and nothing beyond.
+    return std::wstring(buffer.data(), wcsnlen(buffer.data(), size / sizeof(wchar_t)));
+}
+
+std::vector<BYTE> ReadRegistryBinary(HKEY root, const wchar_t* subkey, const wchar_t* name)
+{
+    if (!root || IsNullOrEmpty(subkey))
+        return {};
+    const UniqueHKEY key = OpenKey(root, subkey, kReadAccess64);
+    DWORD size;
+    if (!key || !QueryValueSize(key.get(), name, size) || size == 0)
+        return {};
+    std::vector<BYTE> bytes(size, 0);
+    const LONG error = RegQueryValueExW(key.get(), name, nullptr, nullptr, bytes.data(), &size);
+    if (error != ERROR_SUCCESS)
+    {
+        const HRESULT hr = HResultFromWin32(static_cast<DWORD>(error));
+        VerifyFailed(L"hr", hr, L"" __FILE__, __LINE__);
+        return {};
+    }
+    // The value may have shrunk since its size was asked.
+    bytes.resize(size);
+    return bytes;
+}
+
+HRESULT WriteRegistryValue(const RegistryValue& value)
+{
+    UniqueHKEY key;
+    const LONG error =
+        RegCreateKeyExW(value.root, value.subkey, 0, nullptr, 0, kWriteAccess64, nullptr, key.put(), nullptr);
+    if (error != ERROR_SUCCESS)
+    {
+        key.release();
+        return HResultFromWin32(static_cast<DWORD>(error));
+    }
+    // The result of each write is not looked at: only the key's creation is reported.
+    switch (value.type)
+    {
+    case REG_SZ:
+    case REG_EXPAND_SZ:
+        if (value.data)
+        {
+            const auto* text = static_cast<const wchar_t*>(value.data);
+            const DWORD bytes = static_cast<DWORD>((wcslen(text) + 1) * sizeof(wchar_t));
+            RegSetValueExW(key.get(), value.name, 0, value.type, static_cast<const BYTE*>(value.data), bytes);
+        }
+        else if (value.name)
+        {
+            RegSetValueExW(key.get(), value.name, 0, value.type, nullptr, 0);
+        }
+        break;
+    case REG_DWORD:
+        RegSetValueExW(key.get(), value.name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value.dword),
+                       sizeof(value.dword));
+        break;
+    case REG_BINARY:
+    case REG_NONE:
+        RegSetValueExW(key.get(), value.name, 0, value.type, static_cast<const BYTE*>(value.data),
+                       value.size);
+        break;
+    default:
+        break;
+    }
+    return S_OK;
+}
