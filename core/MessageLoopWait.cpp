@@ -1,0 +1,60 @@
+#include "core/MessageLoopWait.h"
+
+#include "core/OpenDialogs.h"
+#include "core/WindowsVersion.h"
+#include "dialogs/Dialog.h"
+
+namespace
+{
+constexpr DWORD kMessagesPerWakeUp = 100;
+constexpr DWORD kWaitEnded = 0xFFFFFFFF;
+
+// QS_ALLINPUT as defined for Windows 8 and later (with QS_TOUCH and
+// QS_POINTER). Windows before 8 rejects those two bits with
+// ERROR_INVALID_PARAMETER, so there the mask without them is used.
+constexpr DWORD kAllInputWindows8 = 0x1CFF;
+constexpr DWORD kAllInputBeforeWindows8 = 0x04FF;
+
+// Returns true when a dialog took the message.
+bool OfferToOpenDialogs(MSG& message)
+{
+    for (CDialog* dialog : g_openDialogs)
+    {
+        if (dialog && IsDialogMessageW(dialog->m_hWnd, &message))
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+DWORD WaitWithMessageLoop(const HANDLE& handle, const std::function<bool()>& abort)
+{
+    const DWORD wakeMask = IsWindows8OrGreater() ? kAllInputWindows8 : kAllInputBeforeWindows8;
+    for (;;)
+    {
+        const DWORD result = MsgWaitForMultipleObjects(1, &handle, FALSE, INFINITE, wakeMask);
+        if (result != WAIT_OBJECT_0 + 1)
+            return result;
+
+        if (abort)
+        {
+            if (abort())
+                return kWaitEnded;
+            continue;
+        }
+
+        MSG message;
+        for (DWORD handled = 0; handled < kMessagesPerWakeUp; ++handled)
+        {
+            if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+                break;
+            if (message.message == WM_QUIT)
+                return kWaitEnded;
+            if (!OfferToOpenDialogs(message))
+            {
+                TranslateMessage(&message);
+                DispatchMessageW(&message);
+            }
+        }
+    }
+}

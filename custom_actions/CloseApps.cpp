@@ -1,0 +1,50 @@
+#include "custom_actions/CloseApps.h"
+
+#include "custom_actions/Actions.h"
+
+namespace
+{
+// Both loops give a window 200 rounds of 10 ms.
+constexpr DWORD kRoundMilliseconds = 10;
+constexpr DWORD kGiveUpMilliseconds = 2000;
+
+constexpr wchar_t kTrayWindowClass[] = L"GlintPane";
+constexpr wchar_t kAppletProperty[] = L"GlintPaneCpl.cpl";
+} // namespace
+
+BOOL CALLBACK CloseAppletWindow(HWND window, LPARAM)
+{
+    if (!GetPropW(window, kAppletProperty))
+        return TRUE;
+    for (DWORD elapsed = 0; elapsed < kGiveUpMilliseconds; elapsed += kRoundMilliseconds)
+    {
+        if (!IsWindow(window))
+            break;
+        PostThreadMessageW(GetWindowThreadProcessId(window, nullptr), WM_QUIT, 0, 0);
+        Sleep(kRoundMilliseconds);
+    }
+    return TRUE;
+}
+
+extern "C" UINT __stdcall CloseApps(MSIHANDLE)
+{
+    if (HWND tray = FindWindowW(kTrayWindowClass, nullptr))
+    {
+        for (DWORD elapsed = 0; elapsed < kGiveUpMilliseconds; elapsed += kRoundMilliseconds)
+        {
+            PostMessageW(tray, WM_DESTROY, 0, 0);
+            // A successful post need not clear the last error, so the test below
+            // reads this post's own result.
+            SetLastError(ERROR_SUCCESS);
+            PostThreadMessageW(GetWindowThreadProcessId(tray, nullptr), WM_QUIT, 0, 0);
+            // A tray application of a more privileged session refuses our messages.
+            if (GetLastError() == ERROR_ACCESS_DENIED)
+                break;
+            if (!FindWindowW(kTrayWindowClass, nullptr))
+                break;
+            Sleep(kRoundMilliseconds);
+        }
+    }
+    EnumWindows(CloseAppletWindow, 0);
+    return 0;
+}

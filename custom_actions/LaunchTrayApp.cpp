@@ -1,0 +1,79 @@
+#include "custom_actions/Actions.h"
+
+#include "core/Holders.h"
+#include "custom_actions/CustomActionData.h"
+
+#include <shlwapi.h>
+
+#include <string>
+
+namespace
+{
+// CreateProcessWithTokenW needs SeIncreaseQuotaPrivilege enabled in the caller's
+// token. Returns false when it is not held.
+bool EnableIncreaseQuotaPrivilege()
+{
+    UniqueHandle token;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES, token.put()))
+        return false;
+    TOKEN_PRIVILEGES privileges = {};
+    privileges.PrivilegeCount = 1;
+    privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
+    LookupPrivilegeValueW(nullptr, L"SeIncreaseQuotaPrivilege", &privileges.Privileges[0].Luid);
+    AdjustTokenPrivileges(token.get(), FALSE, &privileges, 0, nullptr, nullptr);
+    // Success with ERROR_NOT_ALL_ASSIGNED means the privilege is not held.
+    return GetLastError() == ERROR_SUCCESS;
+}
+
+// A primary token of the desktop shell's process, so that the started
+// program runs as the desktop user and not with the installer's rights.
+UniqueHandle DuplicateShellToken()
+{
+    const HWND shell = GetShellWindow();
+    if (!shell)
+        return {};
+    DWORD processId = 0;
+    GetWindowThreadProcessId(shell, &processId);
+    if (processId == 0)
+        return {};
+    UniqueHandle process(OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, processId));
+    if (!process)
+        return {};
+    UniqueHandle shellToken;
+    if (!OpenProcessToken(process.get(), TOKEN_DUPLICATE, shellToken.put()))
+        return {};
+    UniqueHandle primaryToken;
+    constexpr DWORD access =
+        TOKEN_ASSIGN_PRIMARY | TOKEN_DUPLICATE | TOKEN_QUERY | TOKEN_ADJUST_DEFAULT | TOKEN_ADJUST_SESSIONID;
+    if (!DuplicateTokenEx(shellToken.get(), access, nullptr, SecurityImpersonation, TokenPrimary,
+                          primaryToken.put()))
+        return {};
+    return primaryToken;
+}
+} // namespace
+
+extern "C" UINT __stdcall LaunchTrayApp(MSIHANDLE install)
+{
+    const std::wstring path = GetCustomActionData(install);
+    if (path.empty())
+        return 0;
+    // The folder keeps its trailing backslash; a bare file name has none.
+    const std::wstring folder = path.substr(0, PathFindFileNameW(path.c_str()) - path.c_str());
+
+    if (!EnableIncreaseQuotaPrivilege())
+        return 0;
+    const UniqueHandle token = DuplicateShellToken();
+    if (!token)
+        return 0;
+
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION started = {};
+    if (CreateProcessWithTokenW(token.get(), 0, path.c_str(), nullptr, 0, nullptr, folder.c_str(), &startup,
+                                &started))
+    {
+        CloseHandle(started.hThread);
+        CloseHandle(started.hProcess);
+    }
+    return 0;
+}
