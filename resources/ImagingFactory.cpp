@@ -1,0 +1,49 @@
+#include "resources/ImagingFactory.h"
+
+#include <mutex>
+#include <system_error>
+
+#include "core/GlintException.h"
+#include "core/InitOrder.h"
+#include "core/Verify.h"
+#include "core/WindowsVersion.h"
+
+namespace WICD2D
+{
+CriticalSection::CriticalSection()
+{
+    if (!InitializeCriticalSectionEx(&m_section, 0, 0))
+        throw std::system_error(HResultFromWin32(GetLastError()), std::system_category(),
+                                "InitializeCriticalSectionEx");
+}
+
+CriticalSection::~CriticalSection()
+{
+    DeleteCriticalSection(&m_section);
+}
+
+// Built first of the imaging globals and destroyed last, after the exit clean-up.
+CriticalSection g_toolsLock GLINT_INIT_ORDER(INIT_ORDER_IMAGING_LOCK);
+ComPtr<IWICImagingFactory> s_wicImagingFactory GLINT_INIT_ORDER(INIT_ORDER_IMAGING_FACTORY);
+
+IWICImagingFactory* GetWICImagingFactory()
+{
+    std::lock_guard guard(g_toolsLock);
+    if (!s_wicImagingFactory)
+    {
+        HRESULT hr;
+        VERIFY(hr = s_wicImagingFactory.CoCreateInstance(GetCLSIDImagingFactory(), nullptr,
+                                                         CLSCTX_INPROC_SERVER));
+        if (FAILED(hr))
+            throw GlintException(
+                "Could not create a WIC factory. Make sure you have WIC installed and updated if "
+                "you are running Windows Vista or 7.");
+    }
+    return s_wicImagingFactory.Get();
+}
+
+const CLSID& GetCLSIDImagingFactory()
+{
+    return IsWindows8OrGreater() ? CLSID_WICImagingFactory2 : CLSID_WICImagingFactory1;
+}
+} // namespace WICD2D

@@ -1,0 +1,48 @@
+#pragma once
+// The one process-wide WIC imaging factory and the imaging lock that guards it.
+#include <windows.h>
+#include <wincodec.h>
+
+#include "core/ComPtr.h"
+// Every imaging step uses the load flags and the conversions with the factory.
+#include "resources/LoadFlags.h"
+#include "resources/PixelConversions.h"
+
+namespace WICD2D
+{
+// A critical section that is initialised while the library loads and deleted
+// when it unloads. Usable with std::lock_guard.
+class CriticalSection
+{
+public:
+    // Throws std::system_error with the error as an HRESULT (facility Win32)
+    // when the section cannot be initialised.
+    CriticalSection();
+    ~CriticalSection();
+    CriticalSection(const CriticalSection&) = delete;
+    CriticalSection& operator=(const CriticalSection&) = delete;
+
+    void lock() { EnterCriticalSection(&m_section); }
+    void unlock() { LeaveCriticalSection(&m_section); }
+
+private:
+    CRITICAL_SECTION m_section;
+};
+
+// The imaging lock: taken by every request for the factory (test, creation
+// and read) and by the exit clean-up while it empties the image cache and
+// releases the factory; by nothing else. Only the log lock may be taken
+// while it is held.
+extern CriticalSection g_toolsLock;
+// The factory, empty until the first GetWICImagingFactory; emptied by the
+// exit clean-up under g_toolsLock.
+extern ComPtr<IWICImagingFactory> s_wicImagingFactory;
+
+// The process-wide factory, created on first use. Borrowed: no reference is
+// added, and the pointer stays valid until the exit clean-up. The calling
+// thread must be in a COM apartment already. Throws GlintException when the
+// factory cannot be created; the next call tries again.
+IWICImagingFactory* GetWICImagingFactory();
+// CLSID_WICImagingFactory2 on Windows 8 or later, else CLSID_WICImagingFactory1.
+const CLSID& GetCLSIDImagingFactory();
+} // namespace WICD2D
