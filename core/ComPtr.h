@@ -37,6 +37,12 @@ public:
     T* Get() const { return m_p; }
     T* operator->() const { return m_p; }
     explicit operator bool() const { return m_p != nullptr; }
+    // Passes as the borrowed interface, so checked steps read as plain calls.
+    operator T*() const { return m_p; }
+    // As Put(): an out-parameter written through &p cannot leak what p held.
+    T** operator&() { return Put(); }
+    // The address of what is held, for an in-and-out parameter.
+    T** GetAddressOf() { return &m_p; }
 
     // Releases what is held and gives the address for an out-parameter, so an
     // interface already held can never leak through it.
