@@ -99,6 +99,8 @@ public:
     }
     SelectObjectGuard(const SelectObjectGuard&) = delete;
     SelectObjectGuard& operator=(const SelectObjectGuard&) = delete;
+    // Whether the selection was made.
+    explicit operator bool() const { return m_previous && m_previous != HGDI_ERROR; }
 
 private:
     HDC m_dc;
