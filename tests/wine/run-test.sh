@@ -22,6 +22,7 @@ copy=$(dirname "$program")/$base-$scenario.exe
 cp -f "$program" "$copy"
 wine reg add "HKCU\\Software\\Wine\\AppDefaults\\$(basename "$copy")" /v Version /d "$version" /f >/dev/null 2>&1
 status=0
-wine "$copy" "$@" || status=$?
+# Tests that check the version answers read the scenario's version from here.
+GLINT_WINDOWS_VERSION=$version wine "$copy" "$@" || status=$?
 rm -f "$copy"
 exit $status

@@ -1,0 +1,171 @@
+#include "core/Clock.h"
+#include "core/Holders.h"
+#include "core/MessageLoopWait.h"
+#include "core/OpenDialogs.h"
+#include "dialogs/Dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <thread>
+
+namespace
+{
+constexpr DWORD kWaitEnded = 0xFFFFFFFF;
+
+// A message-only window that counts the WM_APP messages dispatched to it and
+// sets an event when the count reaches a given number.
+struct CountingWindow
+{
+    UniqueHWnd window;
+    int count = 0;
+    int signalAt = 0;
+    HANDLE signal = nullptr;
+
+    static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        auto* self = reinterpret_cast<CountingWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+        if (self && message == WM_APP && ++self->count == self->signalAt)
+            SetEvent(self->signal);
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+
+    CountingWindow()
+    {
+        WNDCLASSW windowClass = {};
+        windowClass.lpfnWndProc = Proc;
+        windowClass.hInstance = GetModuleHandleW(nullptr);
+        windowClass.lpszClassName = L"CountingWindow";
+        RegisterClassW(&windowClass);
+        window.reset(CreateWindowExW(0, windowClass.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                     windowClass.hInstance, nullptr));
+        SetWindowLongPtrW(window.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    }
+};
+
+int DrainQueuedMessages(UINT message)
+{
+    int drained = 0;
+    MSG queued;
+    while (PeekMessageW(&queued, nullptr, message, message, PM_REMOVE))
+        ++drained;
+    return drained;
+}
+} // namespace
+
+TEST(WaitWithMessageLoop, SignalledHandleEndsAtOnceLeavingMessagesQueued)
+{
+    UniqueHandle event(CreateEventW(nullptr, TRUE, TRUE, nullptr));
+    for (int i = 0; i < 5; ++i)
+        PostThreadMessageW(GetCurrentThreadId(), WM_APP, 0, 0);
+    EXPECT_EQ(WaitWithMessageLoop(event.get()), 0u);
+    EXPECT_EQ(DrainQueuedMessages(WM_APP), 5);
+}
+
+TEST(WaitWithMessageLoop, NullOrNonWaitableHandleFails)
+{
+    UniqueHandle token;
+    ASSERT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.put()));
+    const HANDLE handles[] = {nullptr, token.get()};
+    for (HANDLE handle : handles)
+        EXPECT_EQ(WaitWithMessageLoop(handle), kWaitEnded) << "handle " << handle;
+}
+
+TEST(WaitWithMessageLoop, AbandonedMutexIsReturnedAsItIs)
+{
+    HANDLE mutex = nullptr;
+    // A thread that ends while owning the mutex abandons it.
+    std::thread owner([&] { mutex = CreateMutexW(nullptr, TRUE, nullptr); });
+    owner.join();
+    UniqueHandle holder(mutex);
+    EXPECT_EQ(WaitWithMessageLoop(holder.get()), static_cast<DWORD>(WAIT_ABANDONED_0));
+}
+
+TEST(WaitWithMessageLoop, QuitMessageEndsTheWaitAndIsConsumed)
+{
+    CountingWindow counter;
+    UniqueHandle never(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    PostMessageW(counter.window.get(), WM_APP, 0, 0);
+    PostThreadMessageW(GetCurrentThreadId(), WM_QUIT, 0, 0);
+    EXPECT_EQ(WaitWithMessageLoop(never.get()), kWaitEnded);
+    EXPECT_EQ(counter.count, 1);
+    EXPECT_EQ(DrainQueuedMessages(WM_QUIT), 0);
+}
+
+TEST(WaitWithMessageLoop, HandlesAtMostOneHundredMessagesPerWakeUp)
+{
+    // The window's 100th message signals the handle: a wait that keeps
+    // pumping past 100 would dispatch all 150 before it sees the handle.
+    CountingWindow counter;
+    UniqueHandle event(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    counter.signal = event.get();
+    counter.signalAt = 100;
+    for (int i = 0; i < 150; ++i)
+        PostMessageW(counter.window.get(), WM_APP, 0, 0);
+    EXPECT_EQ(WaitWithMessageLoop(event.get()), 0u);
+    EXPECT_EQ(counter.count, 100);
+    EXPECT_EQ(DrainQueuedMessages(WM_APP), 50);
+}
+
+namespace
+{
+bool s_cancelled = false;
+
+INT_PTR CALLBACK RecordCancel(HWND, UINT message, WPARAM wParam, LPARAM)
+{
+    if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL)
+        s_cancelled = true;
+    return message == WM_INITDIALOG;
+}
+
+// An empty modeless dialog built from an in-memory template.
+HWND CreateEmptyDialog()
+{
+    alignas(4) static WORD dialogTemplate[16] = {};
+    auto* header = reinterpret_cast<DLGTEMPLATE*>(dialogTemplate);
+    header->style = WS_POPUP | WS_CAPTION;
+    header->cx = 100;
+    header->cy = 50;
+    return CreateDialogIndirectParamW(GetModuleHandleW(nullptr), header, nullptr, RecordCancel, 0);
+}
+} // namespace
+
+TEST(WaitWithMessageLoop, OffersMessagesToOpenDialogs)
+{
+    // Escape becomes IDCANCEL only through IsDialogMessageW, never through dispatching.
+    CDialog dialog;
+    dialog.m_hWnd = CreateEmptyDialog();
+    ASSERT_NE(dialog.m_hWnd, nullptr);
+    UniqueHWnd dialogWindow(dialog.m_hWnd);
+    g_openDialogs.insert(nullptr); // stands for a dialog without a window
+    g_openDialogs.insert(&dialog);
+
+    UniqueHandle never(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    s_cancelled = false;
+    PostMessageW(dialog.m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0);
+    PostThreadMessageW(GetCurrentThreadId(), WM_QUIT, 0, 0);
+    EXPECT_EQ(WaitWithMessageLoop(never.get()), kWaitEnded);
+    g_openDialogs.clear();
+    EXPECT_TRUE(s_cancelled);
+}
+
+TEST(WaitWithMessageLoop, AbortCallbackEndsTheWaitWithoutRemovingMessages)
+{
+    UniqueHandle never(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    PostThreadMessageW(GetCurrentThreadId(), WM_APP, 0, 0);
+    int calls = 0;
+    EXPECT_EQ(WaitWithMessageLoop(never.get(), [&] { return ++calls == 1; }), kWaitEnded);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(DrainQueuedMessages(WM_APP), 1);
+}
+
+TEST(GetMilliseconds, FollowsTheElapsedTime)
+{
+    const uint64_t start = GetMilliseconds();
+    Sleep(500);
+    const uint64_t elapsed = GetMilliseconds() - start;
+    EXPECT_GE(elapsed, 490u);
+    // Generous: only a clock that runs at the wrong rate should fail.
+    EXPECT_LT(elapsed, 5000u);
+}
