@@ -1,0 +1,205 @@
+// Build-time tool: turns the UTF-8 string lists of a resource library into
+// Windows string-table blocks, one binary file per block and language, and
+// an .rc fragment that names them. Strings with ids below 20000 are
+// enciphered with XXTEA under the build's key, as the library deciphers them.
+//
+// encipher-strings KEY_HEX OUT_RC OUT_DIR LANGID=LIST...
+//   LANGID: the Windows language id of the list, e.g. 0x0009.
+//   LIST:   lines "<id> <text>"; empty lines and lines starting with '#' are skipped.
+#include "resources/Xxtea.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr uint32_t kFirstPlainId = 20000;
+constexpr uint32_t kLastStringId = 0xFFFF;
+
+[[noreturn]] void Fail(const std::string& message)
+{
+    std::cerr << "encipher-strings: " << message << "\n";
+    std::exit(1);
+}
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// 32 hex digits: 16 bytes taken as four little-endian words.
+void ParseKey(const std::string& hex, uint32_t key[4])
+{
+    if (hex.size() != 32)
+        Fail("the key must be 32 hex digits");
+    uint8_t bytes[16];
+    for (int i = 0; i < 16; ++i)
+    {
+        const int high = HexDigit(hex[2 * i]), low = HexDigit(hex[2 * i + 1]);
+        if (high < 0 || low < 0)
+            Fail("the key must be 32 hex digits");
+        bytes[i] = static_cast<uint8_t>(high * 16 + low);
+    }
+    for (int i = 0; i < 4; ++i)
+        key[i] =
+            bytes[4 * i] | bytes[4 * i + 1] << 8 | bytes[4 * i + 2] << 16 | uint32_t(bytes[4 * i + 3]) << 24;
+}
+
+std::u16string Utf8ToUtf16(const std::string& text, const std::string& where)
+{
+    std::u16string result;
+    for (size_t i = 0; i < text.size();)
+    {
+        const unsigned char lead = text[i];
+        uint32_t code;
+        size_t extra;
+        if (lead < 0x80)
+            code = lead, extra = 0;
+        else if ((lead & 0xE0) == 0xC0)
+            code = lead & 0x1F, extra = 1;
+        else if ((lead & 0xF0) == 0xE0)
+            code = lead & 0x0F, extra = 2;
+        else if ((lead & 0xF8) == 0xF0)
+            code = lead & 0x07, extra = 3;
+        else
+            Fail(where + ": not UTF-8");
+        if (i + extra >= text.size())
+            Fail(where + ": truncated UTF-8");
+        for (size_t k = 1; k <= extra; ++k)
+        {
+            const unsigned char next = text[i + k];
+            if ((next & 0xC0) != 0x80)
+                Fail(where + ": not UTF-8");
+            code = code << 6 | (next & 0x3F);
+        }
+        i += extra + 1;
+        if (code >= 0x10000)
+        {
+            code -= 0x10000;
+            result += static_cast<char16_t>(0xD800 + (code >> 10));
+            result += static_cast<char16_t>(0xDC00 + (code & 0x3FF));
+        }
+        else
+            result += static_cast<char16_t>(code);
+    }
+    return result;
+}
+
+// The units stored for one string: the text itself from id 20000 up and for
+// texts of one word or less; else the text zero-padded to whole words, enciphered.
+std::u16string StoredUnits(uint32_t id, const std::u16string& text, const uint32_t key[4])
+{
+    const size_t words = (text.size() * 2 + 3) / 4;
+    if (id >= kFirstPlainId || words < 2)
+        return text;
+    std::vector<uint32_t> buffer(words, 0);
+    std::memcpy(buffer.data(), text.data(), text.size() * 2);
+    XxteaCrypt(buffer.data(), key, static_cast<int32_t>(words));
+    std::u16string stored(words * 2, u'\0');
+    std::memcpy(stored.data(), buffer.data(), words * 4);
+    return stored;
+}
+
+using Block = std::map<uint32_t, std::u16string>; // slot -> stored units
+
+void WriteBlock(const std::string& path, const Block& block)
+{
+    std::vector<uint8_t> bytes;
+    auto put = [&bytes](char16_t unit)
+    {
+        bytes.push_back(static_cast<uint8_t>(unit & 0xFF));
+        bytes.push_back(static_cast<uint8_t>(unit >> 8));
+    };
+    for (uint32_t slot = 0; slot < 16; ++slot)
+    {
+        const auto found = block.find(slot);
+        const std::u16string units = found == block.end() ? std::u16string() : found->second;
+        put(static_cast<char16_t>(units.size()));
+        for (const char16_t unit : units)
+            put(unit);
+    }
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out)
+        Fail("cannot write " + path);
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 5)
+        Fail("usage: encipher-strings KEY_HEX OUT_RC OUT_DIR LANGID=LIST...");
+    uint32_t key[4];
+    ParseKey(argv[1], key);
+    const std::string outRc = argv[2], outDir = argv[3];
+
+    std::ostringstream rc;
+    rc << "// Generated by encipher-strings; do not edit.\n";
+    for (int arg = 4; arg < argc; ++arg)
+    {
+        const std::string spec = argv[arg];
+        const size_t equals = spec.find('=');
+        if (equals == std::string::npos)
+            Fail("expected LANGID=LIST, got " + spec);
+        const unsigned long langId = std::strtoul(spec.substr(0, equals).c_str(), nullptr, 0);
+        if (langId > 0xFFFF)
+            Fail("bad language id in " + spec);
+        const std::string listPath = spec.substr(equals + 1);
+        std::ifstream list(listPath, std::ios::binary);
+        if (!list)
+            Fail("cannot read " + listPath);
+
+        std::map<uint32_t, Block> blocks; // block name -> its strings
+        std::string line;
+        for (int lineNumber = 1; std::getline(list, line); ++lineNumber)
+        {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            if (line.empty() || line[0] == '#')
+                continue;
+            const std::string where = listPath + ":" + std::to_string(lineNumber);
+            char* end = nullptr;
+            const unsigned long id = std::strtoul(line.c_str(), &end, 10);
+            if (end == line.c_str() || (*end != ' ' && *end != '\t') || id > kLastStringId)
+                Fail(where + ": expected \"<id> <text>\"");
+            const std::u16string text = Utf8ToUtf16(std::string(end + 1), where);
+            if (text.empty() || text.size() > 0xFFFF)
+                Fail(where + ": the text must hold 1 to 65535 units");
+            Block& block = blocks[id / 16 + 1];
+            if (!block.emplace(id % 16, StoredUnits(id, text, key)).second)
+                Fail(where + ": id " + std::to_string(id) + " given twice");
+        }
+
+        char language[32];
+        std::snprintf(language, sizeof language, "LANGUAGE 0x%02lX, 0x%02lX\n", langId & 0x3FF, langId >> 10);
+        rc << language;
+        for (const auto& [name, block] : blocks)
+        {
+            char fileName[64];
+            std::snprintf(fileName, sizeof fileName, "strings_%04lX_%u.bin", langId, name);
+            const std::string path = outDir + "/" + fileName;
+            WriteBlock(path, block);
+            // Type 6 is RT_STRING: the block goes in as it was made here.
+            rc << name << " 6 \"" << path << "\"\n";
+        }
+    }
+    std::ofstream out(outRc, std::ios::binary);
+    out << rc.str();
+    if (!out)
+        Fail("cannot write " + outRc);
+    return 0;
+}
