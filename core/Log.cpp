@@ -7,12 +7,29 @@ std::recursive_mutex g_logLock GLINT_INIT_ORDER(INIT_ORDER_LATER);
 std::unique_ptr<LogSink> g_logSink GLINT_INIT_ORDER(INIT_ORDER_LATER);
 std::atomic<bool> g_shuttingDown{false};
 
+namespace
+{
+// Gives back a sink mutex that a wait obtained, also when queuing a line throws.
+class MutexRelease
+{
+public:
+    explicit MutexRelease(HANDLE mutex) : m_mutex(mutex) {}
+    ~MutexRelease() { ReleaseMutex(m_mutex); }
+    MutexRelease(const MutexRelease&) = delete;
+    MutexRelease& operator=(const MutexRelease&) = delete;
+
+private:
+    HANDLE m_mutex;
+};
+} // namespace
+
 std::wstring FormatLogLine(const wchar_t* format, va_list args)
 {
     SYSTEMTIME now;
     GetLocalTime(&now);
-    std::wstring line = FormatString(L"[%02d:%02d:%02d:%03d] (%04u:%04u) ", now.wHour, now.wMinute, now.wSecond,
-                                     now.wMilliseconds, GetCurrentProcessId(), GetCurrentThreadId());
+    std::wstring line =
+        FormatString(L"[%02d:%02d:%02d:%03d] (%04u:%04u) ", now.wHour, now.wMinute, now.wSecond,
+                     now.wMilliseconds, GetCurrentProcessId(), GetCurrentThreadId());
     line += FormatStringV(format, args);
     line += L"\n";
     OutputDebugStringW(line.c_str());
@@ -31,18 +48,26 @@ void Log(const wchar_t* format, ...)
     if (!sink || !sink->m_enabled)
         return;
 
-    const HANDLE exclusive[2] = {sink->m_exclusiveMutex, sink->m_stopObject};
-    if (WaitForMultipleObjects(2, exclusive, FALSE, INFINITE) != WAIT_OBJECT_0)
+    // The stop object comes first: when both are signalled, the wait answers
+    // with the lower index, and a stopped sink must not be offered the line.
+    const HANDLE offer[2] = {sink->m_stopObject, sink->m_exclusiveMutex};
+    const DWORD offered = WaitForMultipleObjects(2, offer, FALSE, INFINITE);
+    if (offered != WAIT_OBJECT_0 + 1 && offered != WAIT_ABANDONED_0 + 1)
+        return;
+    const MutexRelease exclusiveHeld(sink->m_exclusiveMutex);
+    // An abandoned mutex is ours all the same: it is given back and the line dropped.
+    if (offered != WAIT_OBJECT_0 + 1 || !sink->m_accepting)
+        return;
+    const DWORD queued = WaitForSingleObject(sink->m_queueMutex, INFINITE);
+    if (queued != WAIT_OBJECT_0 && queued != WAIT_ABANDONED)
+        return;
+    const MutexRelease queueHeld(sink->m_queueMutex);
+    if (queued != WAIT_OBJECT_0)
         return;
     // The line is formatted only once the queue is ours.
-    if (sink->m_accepting && WaitForSingleObject(sink->m_queueMutex, INFINITE) == WAIT_OBJECT_0)
-    {
-        va_list args;
-        va_start(args, format);
-        sink->m_queue.push_back(FormatLogLine(format, args));
-        va_end(args);
-        SetEvent(sink->m_newLineEvent);
-        ReleaseMutex(sink->m_queueMutex);
-    }
-    ReleaseMutex(sink->m_exclusiveMutex);
+    va_list args;
+    va_start(args, format);
+    sink->m_queue.push_back(FormatLogLine(format, args));
+    va_end(args);
+    SetEvent(sink->m_newLineEvent);
 }

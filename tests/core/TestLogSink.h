@@ -1,0 +1,71 @@
+#pragma once
+// A real log sink of the tests' own, installed in g_logSink under g_logLock
+// for the length of a test, so that the lines the library logs can be read.
+#include "core/Holders.h"
+#include "core/Log.h"
+
+#include <string>
+#include <vector>
+
+class TestLogSink : public LogSink
+{
+public:
+    TestLogSink()
+    {
+        m_enabled = 1;
+        m_accepting = 1;
+        m_exclusive.reset(CreateMutexW(nullptr, FALSE, nullptr));
+        m_queueLock.reset(CreateMutexW(nullptr, FALSE, nullptr));
+        m_newLine.reset(CreateEventW(nullptr, FALSE, FALSE, nullptr));
+        m_stop.reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+        m_exclusiveMutex = m_exclusive.get();
+        m_queueMutex = m_queueLock.get();
+        m_newLineEvent = m_newLine.get();
+        m_stopObject = m_stop.get();
+    }
+
+    // A copy of the queued lines, taken under the queue mutex.
+    std::vector<std::wstring> Lines()
+    {
+        WaitForSingleObject(m_queueMutex, INFINITE);
+        std::vector<std::wstring> lines = m_queue;
+        ReleaseMutex(m_queueMutex);
+        return lines;
+    }
+
+    // Whether a line was queued since the last call.
+    bool TakeNewLineSignal() { return WaitForSingleObject(m_newLineEvent, 0) == WAIT_OBJECT_0; }
+
+    void Stop() { SetEvent(m_stopObject); }
+
+private:
+    UniqueHandle m_exclusive;
+    UniqueHandle m_queueLock;
+    UniqueHandle m_newLine;
+    UniqueHandle m_stop;
+};
+
+// Installs a fresh TestLogSink and removes it again when it goes.
+class InstalledLogSink
+{
+public:
+    InstalledLogSink()
+    {
+        auto sink = std::make_unique<TestLogSink>();
+        m_sink = sink.get();
+        std::lock_guard<std::recursive_mutex> lock(g_logLock);
+        g_logSink = std::move(sink);
+    }
+    ~InstalledLogSink()
+    {
+        std::lock_guard<std::recursive_mutex> lock(g_logLock);
+        g_logSink.reset();
+    }
+    InstalledLogSink(const InstalledLogSink&) = delete;
+    InstalledLogSink& operator=(const InstalledLogSink&) = delete;
+
+    TestLogSink* operator->() const { return m_sink; }
+
+private:
+    TestLogSink* m_sink;
+};
