@@ -1,0 +1,140 @@
+#include "resources/ResourceLibrary.h"
+
+#include "core/Log.h"
+#include "core/ProductSettings.h"
+#include "core/Registry.h"
+#include "core/Strings.h"
+#include "resources/ActivationContext.h"
+#include "resources/Languages.h"
+#include "resources/ThemeCatalogue.h"
+
+#include <shlwapi.h>
+
+#include <vector>
+
+HMODULE g_primaryModule = nullptr;
+HMODULE g_resourceLibrary = nullptr;
+wchar_t* g_resourceLibraryPath = nullptr;
+
+const wchar_t kShellExtensionClassKey[] = L"CLSID\\{5B2E91D4-7A36-4C0F-8E15-3D9A6F20C4B7}\\InProcServer32";
+
+namespace
+{
+constexpr wchar_t kResourceLibraryName[] = L"GlintPaneResource.dll";
+
+// The text of a path up to the start of its file name.
+std::wstring FolderOf(const wchar_t* path)
+{
+    const wchar_t* fileName = PathFindFileNameW(path);
+    return std::wstring(path, fileName - path);
+}
+
+// The copy of the load path that the log line reads and the exit clean-up frees.
+wchar_t* CopyToProcessHeap(const std::wstring& text)
+{
+    auto* copy = static_cast<wchar_t*>(HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY | HEAP_NO_SERIALIZE,
+                                                 (text.size() + 1) * sizeof(wchar_t)));
+    if (copy)
+        text.copy(copy, text.size());
+    return copy;
+}
+
+// Builds the theme catalogue from the user's "Theme" setting and puts it in
+// place of the previous one.
+void ReplaceThemeCatalogue()
+{
+    const std::wstring themePath = ReadRegistryString(HKEY_CURRENT_USER, g_settingsKeyPath.c_str(), L"Theme");
+    std::unique_ptr<ThemeCatalogue> previous = std::move(g_themeCatalogue);
+    g_themeCatalogue = LoadThemeCatalogue(themePath.c_str());
+}
+} // namespace
+
+std::wstring GetInstallFolder()
+{
+    if (g_primaryModule)
+    {
+        wchar_t path[1024] = {};
+        if (GetModuleFileNameW(g_primaryModule, path, 1024) == 0)
+            return {};
+        return FolderOf(path);
+    }
+    const std::wstring extension = ReadRegistryString(HKEY_CLASSES_ROOT, kShellExtensionClassKey, L"");
+    if (extension.empty())
+        return {};
+    return FolderOf(extension.c_str());
+}
+
+void LoadResourceLibrary()
+{
+    if (g_resourceLibrary)
+        return;
+    std::wstring folder = GetInstallFolder();
+    // The 64-bit shell extension lies in "\x64\"; the resource library is shared with the 32-bit one.
+    ReplaceAll(folder, L"\\x64\\", L"\\Win32\\");
+    std::vector<wchar_t> path(folder.size() + 256, L'\0');
+    folder.copy(path.data(), folder.size());
+    PathAppendW(path.data(), kResourceLibraryName);
+
+    {
+        const LibraryActivation activation;
+        if (activation.IsActive())
+            g_resourceLibrary = LoadLibraryExW(path.data(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    }
+    if (!g_resourceLibrary)
+        return;
+
+    g_resourceLibraryPath = CopyToProcessHeap(path.data());
+    Log(L"Thread %u loaded resource DLL %s", GetCurrentThreadId(),
+        g_resourceLibraryPath ? g_resourceLibraryPath : L"");
+
+    if (!g_settingsKeyPath.empty())
+        ReplaceThemeCatalogue();
+}
+
+HRSRC FindResourceInModules(const wchar_t* type, const wchar_t* name, HMODULE* module)
+{
+    *module = nullptr;
+    if (const HRSRC found = FindResourceW(g_primaryModule, name, type))
+    {
+        *module = g_primaryModule;
+        return found;
+    }
+    LoadResourceLibrary();
+    if (g_resourceLibrary)
+    {
+        if (const HRSRC found = FindResourceW(g_resourceLibrary, name, type))
+        {
+            *module = g_resourceLibrary;
+            return found;
+        }
+    }
+    Log(L"ResourceID %d of type %d not found in resource DLL",
+        static_cast<int>(reinterpret_cast<INT_PTR>(name)), static_cast<int>(reinterpret_cast<INT_PTR>(type)));
+    return nullptr;
+}
+
+HRSRC FindResourceExInModules(const wchar_t* type, const wchar_t* name, LANGID language, HMODULE* module)
+{
+    *module = nullptr;
+    if (const HRSRC found = FindResourceExW(g_primaryModule, type, name, language))
+    {
+        *module = g_primaryModule;
+        return found;
+    }
+    LoadResourceLibrary();
+    if (g_resourceLibrary)
+    {
+        if (const HRSRC found = FindResourceExW(g_resourceLibrary, type, name, language))
+        {
+            *module = g_resourceLibrary;
+            return found;
+        }
+    }
+    // 0x32FF: from the system, no inserts, an argument array, and no line breaks in the text.
+    wchar_t message[512] = {};
+    FormatMessageW(0x32FF, nullptr, GetLastError(), g_uiLangId, message, 512, nullptr);
+    Log(L"Error %u: ResourceID %d of type %d not found in resource DLL - %s", GetLastError(),
+        static_cast<int>(reinterpret_cast<INT_PTR>(name)), static_cast<int>(reinterpret_cast<INT_PTR>(type)),
+        message);
+    return nullptr;
+}
