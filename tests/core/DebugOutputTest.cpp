@@ -107,7 +107,7 @@ ChildOutput DebugOutputOfChild()
 } // namespace
 
 // The child's part; run alone, it checks only what reaches its own sink.
-TEST(LogChild, LogsToTheDebuggerOnlyThroughASink)
+TEST(LogChild, LogsToTheDebuggerOnlyThroughATakingSink)
 {
     ASSERT_FALSE(g_logSink);
     OutputDebugStringW(kBegin);
@@ -115,19 +115,27 @@ TEST(LogChild, LogsToTheDebuggerOnlyThroughASink)
     VerifyFailed(L"hr = step(%d)", E_FAIL, L"" __FILE__, __LINE__);
     {
         InstalledLogSink sink;
+        sink->m_enabled = 0;
+        Log(L"with a disabled sink");
+        sink->m_enabled = 1;
+        sink->m_accepting = 0;
+        Log(L"with a sink that is not accepting");
+        sink->m_accepting = 1;
         Log(L"with a sink %d", 2);
+        sink->Stop();
+        Log(L"with a stopped sink");
         EXPECT_EQ(sink->Lines().size(), 1u);
     }
     OutputDebugStringW(kEnd);
 }
 
-TEST(DebugOutput, NothingReachesTheDebuggerWithoutASink)
+TEST(DebugOutput, OnlyLinesASinkTakesReachTheDebugger)
 {
     const ChildOutput output = DebugOutputOfChild();
     ASSERT_TRUE(output.started) << "the child could not be started under the debug loop";
     ASSERT_TRUE(output.begun && output.ended) << "the child's markers did not reach the debugger";
     EXPECT_EQ(output.exitCode, 0u);
-    // Only the line logged with the sink installed.
+    // Only the line that the installed, enabled, accepting sink took.
     ASSERT_EQ(output.lines.size(), 1u);
     EXPECT_TRUE(output.lines[0].ends_with(L") with a sink 2\n")) << output.lines[0];
 }
