@@ -2,10 +2,14 @@
 #include "core/Registry.h"
 #include "core/Verify.h"
 #include "tests/core/RegistrySandbox.h"
+#include "tests/core/TestLogSink.h"
 
 #include <sddl.h>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 namespace
 {
@@ -98,6 +102,50 @@ TEST_F(ReadRegistryBinary_, GivesTheValueBytesOrNothing)
     EXPECT_TRUE(ReadRegistryBinary(nullptr, L"Binary", L"Bytes").empty());
     EXPECT_TRUE(ReadRegistryBinary(HKEY_CURRENT_USER, L"", L"Bytes").empty());
     EXPECT_TRUE(ReadRegistryBinary(HKEY_CURRENT_USER, nullptr, L"Bytes").empty());
+}
+
+TEST_F(ReadRegistryBinary_, ValueThatGrowsBetweenSizeAndReadIsReportedAndGivesNothing)
+{
+    // Another thread rewrites the value between one byte and 4 KB while it is read.
+    const std::vector<BYTE> small(1, 0x11), large(4096, 0x22);
+    SetRaw(L"Race", L"Bytes", REG_BINARY, small.data(), 1);
+    InstalledLogSink sink;
+    std::atomic<bool> done{false};
+    std::thread writer(
+        [&]
+        {
+            UniqueHKEY key;
+            RegOpenKeyExW(HKEY_CURRENT_USER, L"Race", 0, KEY_SET_VALUE, key.put());
+            for (int i = 0; !done; ++i)
+            {
+                const std::vector<BYTE>& bytes = i % 2 ? large : small;
+                RegSetValueExW(key.get(), L"Bytes", 0, REG_BINARY, bytes.data(),
+                               static_cast<DWORD>(bytes.size()));
+            }
+        });
+    int empty = 0;
+    for (int i = 0; i < 3000; ++i)
+    {
+        const std::vector<BYTE> bytes = ReadRegistryBinary(HKEY_CURRENT_USER, L"Race", L"Bytes");
+        if (bytes.empty())
+            ++empty;
+        else
+            EXPECT_TRUE(bytes == small || bytes == large) << bytes.size() << " bytes";
+    }
+    done = true;
+    writer.join();
+
+    // Every read that failed after the size was asked is reported once, as the step "hr".
+    const auto lines = sink->Lines();
+    EXPECT_EQ(lines.size(), static_cast<size_t>(empty));
+    for (const std::wstring& line : lines)
+    {
+        EXPECT_NE(line.find(L"VERIFY failed: core/Registry.cpp:"), std::wstring::npos) << line;
+        EXPECT_NE(line.find(L" : hr => "), std::wstring::npos) << line;
+        EXPECT_TRUE(line.ends_with(L"0x800700ea\n")) << line;
+    }
+    if (empty == 0)
+        GTEST_SKIP() << "the value never grew between a read's two queries in this run";
 }
 
 using ReadRegistryDword_ = RegistrySandbox;
