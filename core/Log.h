@@ -14,12 +14,12 @@
 struct LogSink
 {
     virtual ~LogSink() = default;
-    BYTE m_enabled = 0;              // zero: the sink takes no lines
+    BYTE m_enabled = 0;                // zero: the sink takes no lines
     HANDLE m_exclusiveMutex = nullptr; // held while a line is offered
-    LONG m_accepting = 0;            // zero: no lines at the moment
-    HANDLE m_queueMutex = nullptr;   // guards m_queue
-    HANDLE m_newLineEvent = nullptr; // set after each queued line
-    HANDLE m_stopObject = nullptr;   // once signalled, no line is offered
+    LONG m_accepting = 0;              // zero: no lines at the moment
+    HANDLE m_queueMutex = nullptr;     // guards m_queue
+    HANDLE m_newLineEvent = nullptr;   // set after each queued line
+    HANDLE m_stopObject = nullptr;     // once signalled, no line is offered
     std::vector<std::wstring> m_queue;
 };
 
