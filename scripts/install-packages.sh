@@ -3,7 +3,7 @@
 set -eu
 packages=(cmake ninja-build g++-mingw-w64-i686 googletest
           wine wine32:i386 wine64 wixl msitools
-          xvfb xauth libgl1-mesa-dri:i386 libglx-mesa0:i386)
+          xvfb xauth libgl1-mesa-dri:i386 libglx-mesa0:i386 libgl1:i386)
 as_root() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }
 
 missing=()
