@@ -1,0 +1,178 @@
+#include "resources/TifImages.h"
+
+#include <shlwapi.h>
+
+#include "core/InitOrder.h"
+#include "core/Verify.h"
+#include "resources/Icons.h"
+#include "resources/ImagingFactory.h"
+#include "resources/ResourceLibrary.h"
+#include "resources/ThemeCatalogue.h"
+
+using WICD2D::LR_BITMAP_FLAGS;
+using WICD2D::LR_IGNORETHEME;
+using WICD2D::LR_PREMULTIPLIEDALPHA;
+
+std::map<TifCacheKey, ComPtr<IWICBitmapSource>> g_tifCache GLINT_INIT_ORDER(INIT_ORDER_IMAGE_CACHE);
+
+namespace
+{
+// The theme's image for resourceID in guid. ERROR_NOT_FOUND when the theme has none.
+HRESULT LoadThemeImage(const ThemeCatalogue& catalogue, INT32 resourceID, const GUID& guid,
+                       ComPtr<IWICBitmapSource>& pWicBitmap)
+{
+    IWICBitmapSource* bm = nullptr;
+    for (const ThemeImage& image : catalogue.images)
+        if (image.resourceID == resourceID)
+        {
+            bm = image.bitmap;
+            break;
+        }
+    if (!bm)
+        return HResultFromWin32(ERROR_NOT_FOUND);
+    HRESULT hr;
+    if (!IsEqualGUID(guid, GUID_WICPixelFormatDontCare))
+        VERIFY(hr = WICD2D::ConvertToWICFormat(bm, guid, &pWicBitmap));
+    else
+        VERIFY(hr = bm->QueryInterface(&pWicBitmap));
+    return hr;
+}
+
+// A copy of the bytes of the "TIF" resource of the id, as a stream; null when
+// the resource cannot be found or loaded.
+ComPtr<IStream> OpenTifResource(INT32 resourceID)
+{
+    HMODULE module = nullptr;
+    const HRSRC resource = FindResourceInModules(L"TIF", MAKEINTRESOURCEW(resourceID & 0xFFFF), &module);
+    if (!resource)
+        return nullptr;
+    const HGLOBAL loaded = LoadResource(module, resource);
+    const void* data = loaded ? LockResource(loaded) : nullptr;
+    if (!data)
+        return nullptr;
+    return ComPtr<IStream>::Attach(
+        SHCreateMemStream(static_cast<const BYTE*>(data), SizeofResource(module, resource)));
+}
+
+// The first frame of the resource's image in guid. The result keeps alive
+// what it needs of the frame, the decoder and the stream.
+HRESULT DecodeTifResource(IStream* pStream, const GUID& guid, ComPtr<IWICBitmapSource>& pWicBitmap)
+{
+    HRESULT hr;
+    ComPtr<IWICBitmapDecoder> ipDecoder;
+    // clang-format off
+    VERIFY(hr = WICD2D::GetWICImagingFactory()->CreateDecoderFromStream(pStream, NULL, WICDecodeMetadataCacheOnDemand, &ipDecoder));
+    // clang-format on
+    if (FAILED(hr))
+        return hr;
+    // The count does not stop the load: an image without frames fails at GetFrame.
+    UINT nFrameCount = 0;
+    VERIFY((hr = ipDecoder->GetFrameCount(&nFrameCount)));
+    if (FAILED(hr))
+        return hr;
+    ComPtr<IWICBitmapFrameDecode> ipFrame;
+    VERIFY(hr = ipDecoder->GetFrame(0, &ipFrame));
+    if (FAILED(hr))
+        return hr;
+    if (!IsEqualGUID(guid, GUID_WICPixelFormatDontCare))
+        VERIFY(hr = WICD2D::ConvertToWICFormat(ipFrame, guid, &pWicBitmap));
+    else
+        VERIFY(hr = ipFrame->QueryInterface(&pWicBitmap));
+    return hr;
+}
+} // namespace
+
+HRESULT LoadWICBitmapFromTIF(IWICBitmapSource** ppBitmap, INT32 resourceID, INT32 sizeX, INT32 sizeY,
+                             const GUID& guid, DWORD loadFlags)
+{
+    ComPtr<IWICBitmapSource> pWicBitmap;
+    HRESULT hr = E_FAIL;
+    const TifCacheKey key = {resourceID, sizeX, sizeY, guid};
+    if (const auto cached = g_tifCache.find(key); cached != g_tifCache.end())
+    {
+        pWicBitmap = cached->second;
+        hr = S_OK;
+    }
+    else
+    {
+        // A theme's image is never cached.
+        bool fromTheme = false;
+        if (g_themeCatalogue && !(loadFlags & LR_IGNORETHEME))
+        {
+            hr = LoadThemeImage(*g_themeCatalogue, resourceID, guid, pWicBitmap);
+            fromTheme = SUCCEEDED(hr);
+        }
+        if (!fromTheme)
+        {
+            // A resource that cannot be found or loaded keeps the code (E_FAIL or the theme's).
+            if (const ComPtr<IStream> pStream = OpenTifResource(resourceID))
+                hr = DecodeTifResource(pStream, guid, pWicBitmap);
+            if (FAILED(hr) || !pWicBitmap)
+                return hr;
+            g_tifCache.emplace(key, pWicBitmap);
+        }
+    }
+    // A success without an image: the theme's image cannot be had in guid.
+    if (!pWicBitmap)
+        return hr;
+
+    if (sizeX != 0 && sizeY != 0)
+    {
+        // A scaler that cannot be made or set up leaves the image unscaled.
+        ComPtr<IWICBitmapScaler> scaler;
+        if (SUCCEEDED(VERIFY(WICD2D::GetWICImagingFactory()->CreateBitmapScaler(&scaler))))
+        {
+            // clang-format off
+            if (SUCCEEDED(VERIFY(scaler->Initialize(pWicBitmap, sizeX, sizeY, WICD2D::WICBitmapInterpolationModeFromFlags(LR_BITMAP_FLAGS, true)))))
+                pWicBitmap = ComPtr<IWICBitmapSource>(scaler);
+            // clang-format on
+        }
+    }
+    *ppBitmap = pWicBitmap.Detach();
+    return S_OK;
+}
+
+HICON LoadIconResource(INT32 resourceID, INT32 sizeX, INT32 sizeY)
+{
+    HMODULE module = nullptr;
+    if (FindResourceInModules(RT_GROUP_ICON, MAKEINTRESOURCEW(resourceID & 0xFFFF), &module))
+    {
+        if (sizeX == 0 && sizeY == 0)
+            sizeX = sizeY = 256;
+        if (const HANDLE icon = LoadImageW(module, MAKEINTRESOURCEW(resourceID & 0xFFFF), IMAGE_ICON, sizeX,
+                                           sizeY, LR_CREATEDIBSECTION))
+            return static_cast<HICON>(icon);
+    }
+
+    const DWORD loadFlags = LR_CREATEDIBSECTION;
+    ComPtr<IWICBitmapSource> bitmap;
+    // clang-format off
+    if (FAILED(VERIFY(LoadWICBitmapFromTIF(&bitmap, resourceID, sizeX, sizeY, (loadFlags & LR_PREMULTIPLIEDALPHA) ? GUID_WICPixelFormat32bppPBGRA : GUID_WICPixelFormat32bppBGRA, loadFlags))))
+        return nullptr;
+    // clang-format on
+    if (!bitmap)
+        return nullptr;
+    UINT width = 0, height = 0;
+    bitmap->GetSize(&width, &height);
+    return WICD2D::CreateIconFromWICBitmap(bitmap, sizeX ? sizeX : static_cast<int>(width),
+                                           sizeY ? sizeY : static_cast<int>(height));
+}
+
+namespace
+{
+// Sets one of the window's icons and destroys the one it replaces.
+void SetWindowIcon(HWND window, WPARAM which, INT32 id, int sizeMetricX, int sizeMetricY)
+{
+    const HICON icon =
+        id ? LoadIconResource(id, GetSystemMetrics(sizeMetricX), GetSystemMetrics(sizeMetricY)) : nullptr;
+    if (const auto previous =
+            reinterpret_cast<HICON>(SendMessageW(window, WM_SETICON, which, reinterpret_cast<LPARAM>(icon))))
+        DestroyIcon(previous);
+}
+} // namespace
+
+void SetWindowIcons(HWND window, INT32 id)
+{
+    SetWindowIcon(window, ICON_BIG, id, SM_CXICON, SM_CYICON);
+    SetWindowIcon(window, ICON_SMALL, id, SM_CXSMICON, SM_CYSMICON);
+}

@@ -1,0 +1,143 @@
+#pragma once
+// Small real images for the composition tests: WIC memory bitmaps filled with
+// known pixels, a WIC bitmap render target to draw Direct2D bitmaps on, and
+// the reading of a canvas back into bytes.
+#include <windows.h>
+#include <d2d1.h>
+#include <wincodec.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "core/ComPtr.h"
+#include "resources/Direct2D.h"
+#include "resources/ImagingFactory.h"
+
+// The calling thread stays in a COM apartment for the whole test program.
+class ComApartment : public testing::Environment
+{
+public:
+    void SetUp() override { ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))); }
+};
+inline testing::Environment* const s_comApartment = testing::AddGlobalTestEnvironment(new ComApartment);
+
+// One pixel as its four bytes in memory order (blue, green, red, alpha).
+struct Bgra
+{
+    BYTE b, g, r, a;
+    bool operator==(const Bgra&) const = default;
+};
+
+inline void PrintTo(const Bgra& p, std::ostream* os)
+{
+    *os << "(b" << int(p.b) << " g" << int(p.g) << " r" << int(p.r) << " a" << int(p.a) << ")";
+}
+
+inline constexpr Bgra kTransparent = {0, 0, 0, 0};
+
+// A memory bitmap of width x height in format, every pixel set to fill (the
+// first bytes of fill for formats of fewer than 32 bits).
+inline ComPtr<IWICBitmap> SolidBitmap(UINT width, UINT height, Bgra fill,
+                                      const GUID& format = GUID_WICPixelFormat32bppPBGRA)
+{
+    ComPtr<IWICBitmap> bitmap;
+    EXPECT_EQ(
+        WICD2D::GetWICImagingFactory()->CreateBitmap(width, height, format, WICBitmapCacheOnLoad, &bitmap),
+        S_OK);
+    if (!bitmap)
+        return bitmap;
+    WICRect all = {0, 0, static_cast<INT>(width), static_cast<INT>(height)};
+    ComPtr<IWICBitmapLock> lock;
+    EXPECT_EQ(bitmap->Lock(&all, WICBitmapLockWrite, &lock), S_OK);
+    UINT stride = 0, size = 0;
+    BYTE* data = nullptr;
+    lock->GetStride(&stride);
+    lock->GetDataPointer(&size, &data);
+    const UINT bytesPerPixel = IsEqualGUID(format, GUID_WICPixelFormat24bppBGR) ? 3 : 4;
+    for (UINT y = 0; y < height; ++y)
+        for (UINT x = 0; x < width; ++x)
+            memcpy(data + y * stride + x * bytesPerPixel, &fill, bytesPerPixel);
+    return bitmap;
+}
+
+// A 32bppPBGRA memory bitmap whose left half is left and right half is right.
+inline ComPtr<IWICBitmap> SplitBitmap(UINT width, UINT height, Bgra left, Bgra right)
+{
+    ComPtr<IWICBitmap> bitmap = SolidBitmap(width, height, left);
+    WICRect half = {static_cast<INT>(width / 2), 0, static_cast<INT>(width - width / 2),
+                    static_cast<INT>(height)};
+    ComPtr<IWICBitmapLock> lock;
+    EXPECT_EQ(bitmap->Lock(&half, WICBitmapLockWrite, &lock), S_OK);
+    UINT stride = 0, size = 0;
+    BYTE* data = nullptr;
+    lock->GetStride(&stride);
+    lock->GetDataPointer(&size, &data);
+    for (UINT y = 0; y < height; ++y)
+        for (UINT x = 0; x < width - width / 2; ++x)
+            memcpy(data + y * stride + x * 4, &right, 4);
+    return bitmap;
+}
+
+// The pixels of a 32-bit source, row by row.
+class Pixels
+{
+public:
+    explicit Pixels(IWICBitmapSource* source)
+    {
+        EXPECT_EQ(source->GetSize(&m_width, &m_height), S_OK);
+        m_pixels.resize(size_t{m_width} * m_height);
+        EXPECT_EQ(source->CopyPixels(nullptr, m_width * 4, m_width * m_height * 4,
+                                     reinterpret_cast<BYTE*>(m_pixels.data())),
+                  S_OK);
+    }
+    UINT Width() const { return m_width; }
+    UINT Height() const { return m_height; }
+    Bgra At(UINT x, UINT y) const { return m_pixels[size_t{y} * m_width + x]; }
+
+private:
+    UINT m_width = 0, m_height = 0;
+    std::vector<Bgra> m_pixels;
+};
+
+// A Direct2D factory and a WIC bitmap render target with the library's
+// properties, on which Direct2D bitmaps are made and drawn.
+class Direct2DCanvas
+{
+public:
+    Direct2DCanvas(UINT width, UINT height)
+    {
+        EXPECT_EQ(D2D1CreateFactory(D2D1_FACTORY_TYPE_SINGLE_THREADED, &m_factory), S_OK);
+        m_canvas = SolidBitmap(width, height, kTransparent);
+        // clang-format off
+        EXPECT_EQ(m_factory->CreateWicBitmapRenderTarget(m_canvas, D2D1::RenderTargetProperties(WICD2D::D2D_RENDER_TARGET_TYPE, D2D1::PixelFormat(DXGI_FORMAT_B8G8R8A8_UNORM, D2D1_ALPHA_MODE_PREMULTIPLIED), 96, 96), &m_target), S_OK);
+        // clang-format on
+    }
+    ID2D1Factory* Factory() const { return m_factory; }
+    ID2D1RenderTarget* Target() const { return m_target; }
+
+    // Draws bitmap 1:1 at the top left over transparent black and reads the canvas.
+    Pixels Show(ID2D1Bitmap* bitmap)
+    {
+        const D2D1_SIZE_U size = bitmap->GetPixelSize();
+        m_target->BeginDraw();
+        m_target->Clear(D2D1::ColorF(0, 0, 0, 0));
+        m_target->DrawBitmap(bitmap, D2D1::RectF(0, 0, float(size.width), float(size.height)), 1.0f,
+                             D2D1_BITMAP_INTERPOLATION_MODE_NEAREST_NEIGHBOR);
+        EXPECT_EQ(m_target->EndDraw(), S_OK);
+        return Pixels(m_canvas);
+    }
+
+private:
+    ComPtr<ID2D1Factory> m_factory;
+    ComPtr<IWICBitmap> m_canvas;
+    ComPtr<ID2D1RenderTarget> m_target;
+};
+
+// The reference count of an interface, read without changing it.
+inline ULONG RefCount(IUnknown* object)
+{
+    object->AddRef();
+    return object->Release();
+}
