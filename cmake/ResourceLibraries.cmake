@@ -24,31 +24,12 @@ function(glint_add_host_tool target output)
     add_custom_target(${target} DEPENDS ${exe})
 endfunction()
 
-# A resource-only DLL <target> built from RC (a path in the tree), whose
-# string tables come from STRINGS (LANGID=path-in-tree pairs), enciphered
-# with GLINT_STRING_CIPHER_KEY. The .rc includes "strings.rc" and may name
-# the drawn images by file name. OUTPUT_DIRECTORY: where the DLL goes.
+# A resource-only DLL <target> built from RC (a path in the tree). Its string
+# tables come from STRINGS (LANGID=path-in-tree pairs), enciphered with
+# GLINT_STRING_CIPHER_KEY into "strings.rc", which the .rc includes; the .rc
+# may name the drawn images by file name. OUTPUT_DIRECTORY: where the DLL goes.
 function(glint_add_resource_dll target)
     cmake_parse_arguments(ARG "" "RC;OUTPUT_NAME;OUTPUT_DIRECTORY" "STRINGS;DEPENDS" ${ARGN})
-    set(gen ${CMAKE_CURRENT_BINARY_DIR}/${target}.strings)
-    set(lists)
-    set(args)
-    foreach(pair ${ARG_STRINGS})
-        string(REPLACE "=" ";" parts ${pair})
-        list(GET parts 0 langid)
-        list(GET parts 1 path)
-        list(APPEND lists ${CMAKE_SOURCE_DIR}/${path})
-        list(APPEND args ${langid}=${CMAKE_SOURCE_DIR}/${path})
-    endforeach()
-    add_custom_command(OUTPUT ${gen}/strings.rc
-        COMMAND ${CMAKE_COMMAND} -E make_directory ${gen}
-        COMMAND ${GLINT_ENCIPHER_STRINGS} ${GLINT_STRING_CIPHER_KEY} ${gen}/strings.rc ${gen} ${args}
-        DEPENDS ${GLINT_ENCIPHER_STRINGS} ${lists}
-        COMMENT "Enciphering the string tables of ${target}"
-        VERBATIM)
-    add_custom_target(${target}_strings DEPENDS ${gen}/strings.rc)
-    add_dependencies(${target}_strings glint_encipher_strings)
-
     set(rc ${CMAKE_SOURCE_DIR}/${ARG_RC})
     add_library(${target} SHARED ${rc})
     set_target_properties(${target} PROPERTIES LINKER_LANGUAGE C PREFIX "")
@@ -58,9 +39,33 @@ function(glint_add_resource_dll target)
     if(ARG_OUTPUT_DIRECTORY)
         set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ARG_OUTPUT_DIRECTORY})
     endif()
-    target_include_directories(${target} PRIVATE ${gen} ${GLINT_IMAGE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
     # No code, no entry point, nothing imported: loaded only as a data file.
     target_link_options(${target} PRIVATE -nostdlib -Wl,-e,0 -s)
-    set_property(SOURCE ${rc} APPEND PROPERTY OBJECT_DEPENDS ${gen}/strings.rc ${ARG_DEPENDS})
-    add_dependencies(${target} ${target}_strings glint_images)
+    target_include_directories(${target} PRIVATE ${GLINT_IMAGE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+    set_property(SOURCE ${rc} APPEND PROPERTY OBJECT_DEPENDS ${ARG_DEPENDS})
+    add_dependencies(${target} glint_images)
+
+    if(ARG_STRINGS)
+        set(gen ${CMAKE_CURRENT_BINARY_DIR}/${target}.strings)
+        set(lists)
+        set(args)
+        foreach(pair ${ARG_STRINGS})
+            string(REPLACE "=" ";" parts ${pair})
+            list(GET parts 0 langid)
+            list(GET parts 1 path)
+            list(APPEND lists ${CMAKE_SOURCE_DIR}/${path})
+            list(APPEND args ${langid}=${CMAKE_SOURCE_DIR}/${path})
+        endforeach()
+        add_custom_command(OUTPUT ${gen}/strings.rc
+            COMMAND ${CMAKE_COMMAND} -E make_directory ${gen}
+            COMMAND ${GLINT_ENCIPHER_STRINGS} ${GLINT_STRING_CIPHER_KEY} ${gen}/strings.rc ${gen} ${args}
+            DEPENDS ${GLINT_ENCIPHER_STRINGS} ${lists}
+            COMMENT "Enciphering the string tables of ${target}"
+            VERBATIM)
+        add_custom_target(${target}_strings DEPENDS ${gen}/strings.rc)
+        add_dependencies(${target}_strings glint_encipher_strings)
+        target_include_directories(${target} PRIVATE ${gen})
+        set_property(SOURCE ${rc} APPEND PROPERTY OBJECT_DEPENDS ${gen}/strings.rc)
+        add_dependencies(${target} ${target}_strings)
+    endif()
 endfunction()

@@ -1,0 +1,27 @@
+#pragma once
+// Shared by the resource test programs: fixture paths, the shell extension's
+// class key in the test prefix, a sandboxed HKEY_CURRENT_USER and a log sink
+// that records every line of the program.
+#include "tests/core/TestLogSink.h"
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+// "<folder of the test program>\fixtures\<relative>".
+std::wstring FixturePath(const std::wstring& relative);
+
+// Writes the default value of the class key (64-bit view), or removes the key.
+void RegisterShellExtension(const std::wstring& extensionPath);
+void UnregisterShellExtension();
+
+// Makes a fresh key stand in for HKEY_CURRENT_USER in this process, and removes it again.
+void SandboxCurrentUser();
+void EndCurrentUserSandbox();
+
+// The sink installed for the whole program, and the lines logged since a mark.
+void InstallProgramLogSink();
+size_t LogMark();
+std::vector<std::wstring> LogLinesSince(size_t mark);
+size_t CountLinesContaining(const std::vector<std::wstring>& lines, const std::wstring& text);
