@@ -11,6 +11,10 @@
 #define INIT_ORDER_THEME_CATALOGUE 1130
 #define INIT_ORDER_SCREEN_DPI 1140
 #define INIT_ORDER_EXIT_CLEANUP 1150
+// The log lock and sink: built right after the exit clean-up is registered,
+// before every other later global, and so destroyed after them: their
+// destructors may still log.
+#define INIT_ORDER_LOG 1160
 // Every other global of the library (string cache, product identity, log,
 // open dialogs, progress dialog): built after the exit clean-up is registered.
 #define INIT_ORDER_LATER 1200

@@ -3,11 +3,6 @@
 #include "core/InitOrder.h"
 #include "core/Strings.h"
 
-// Built right after the exit clean-up is registered, before every other later
-// global, and so destroyed after them: their destructors may still log.
-#define INIT_ORDER_LOG (INIT_ORDER_EXIT_CLEANUP + 10)
-static_assert(INIT_ORDER_LOG > INIT_ORDER_EXIT_CLEANUP && INIT_ORDER_LOG < INIT_ORDER_LATER);
-
 std::recursive_mutex g_logLock GLINT_INIT_ORDER(INIT_ORDER_LOG);
 std::unique_ptr<LogSink> g_logSink GLINT_INIT_ORDER(INIT_ORDER_LOG);
 std::atomic<bool> g_shuttingDown{false};
