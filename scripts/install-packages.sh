@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need on Debian, skipping what is there.
 set -eu
-packages=(cmake ninja-build g++-mingw-w64-i686 googletest
+# g++ (the host's own compiler) builds the build-time programs in tools/.
+packages=(cmake ninja-build g++ g++-mingw-w64-i686 googletest
           wine wine32:i386 wine64 wixl msitools
           xvfb xauth libgl1-mesa-dri:i386 libglx-mesa0:i386 libgl1:i386)
 as_root() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }
