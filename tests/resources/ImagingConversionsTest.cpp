@@ -198,6 +198,21 @@ TEST(ImagingConvertToPBGRA, WithoutPremultiplyingCopiesNoPixels)
     EXPECT_EQ(static_cast<IUnknown*>(same.Get()), static_cast<IUnknown*>(bgraBitmap.Get()));
 }
 
+TEST(ImagingConvertToPBGRA, OtherPremultipliedFormatGetsAConverterToPBGRA)
+{
+    const std::vector<BYTE> rgba = {25, 50, 100, 128};
+    ComPtr<IWICBitmap> prgbaBitmap = MakeBitmap(1, 1, GUID_WICPixelFormat32bppPRGBA, rgba, 4);
+    ComPtr<IWICBitmapSource> premultiplied;
+    EXPECT_EQ(ConvertToPBGRA(prgbaBitmap.Get(), false, premultiplied.Put()), S_OK);
+    ASSERT_TRUE(premultiplied);
+    EXPECT_TRUE(IsFormatConverter(premultiplied.Get()));
+    EXPECT_TRUE(IsEqualGUID(PixelFormatOf(premultiplied.Get()), GUID_WICPixelFormat32bppPBGRA));
+    std::vector<BYTE> pixels(4);
+    if (premultiplied->CopyPixels(nullptr, 4, 4, pixels.data()) == WINCODEC_ERR_UNSUPPORTEDOPERATION)
+        GTEST_SKIP() << "this WIC's converter cannot read 32bppPRGBA as 32bppPBGRA";
+    EXPECT_EQ(pixels, (std::vector<BYTE>{100, 50, 25, 128}));
+}
+
 TEST(ImagingConversions, FailuresLeaveTheResultAsItWas)
 {
     ComPtr<IWICBitmapSource> unreadable = UnreadableSource();
