@@ -139,6 +139,10 @@ HICON LoadIconResource(INT32 resourceID, INT32 sizeX, INT32 sizeY)
     {
         if (sizeX == 0 && sizeY == 0)
             sizeX = sizeY = 256;
+        // Found in the executable (a null primary module): LoadImageW would take
+        // a null module for the system's own images, so name the executable.
+        if (!module)
+            module = GetModuleHandleW(nullptr);
         if (const HANDLE icon = LoadImageW(module, MAKEINTRESOURCEW(resourceID & 0xFFFF), IMAGE_ICON, sizeX,
                                            sizeY, LR_CREATEDIBSECTION))
             return static_cast<HICON>(icon);
