@@ -196,3 +196,15 @@ TEST(ConvertBreakTags, TurnsEachTagIntoALineFeedPreferringTheFormWithABlank)
         EXPECT_EQ(text, expected) << input;
     }
 }
+
+TEST_F(StringLanguage, LibraryStoresStringsBelow20000Enciphered)
+{
+    const std::wstring& text = GetResourceString(10511);
+    ASSERT_NE(text.find(L"Ghostscript"), std::wstring::npos);
+    ASSERT_NE(g_resourceLibrary, nullptr);
+    const HRSRC block = FindResourceExW(g_resourceLibrary, RT_STRING, MAKEINTRESOURCEW(657), 0x0009);
+    ASSERT_NE(block, nullptr);
+    const auto* units = static_cast<const wchar_t*>(LockResource(LoadResource(g_resourceLibrary, block)));
+    const std::wstring stored(units, SizeofResource(g_resourceLibrary, block) / sizeof(wchar_t));
+    EXPECT_EQ(stored.find(L"Ghostscript"), std::wstring::npos);
+}
