@@ -1,0 +1,55 @@
+#include "resources/ExitCleanup.h"
+
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+
+#include "core/InitOrder.h"
+#include "core/Log.h"
+#include "resources/ImagingFactory.h"
+#include "resources/ResourceLibrary.h"
+#include "resources/ThemeCatalogue.h"
+#include "resources/TifImages.h"
+
+void ShutdownTools(bool shutdown)
+{
+    if (!shutdown)
+        return;
+    // From here on the log writes nothing.
+    g_shuttingDown.exchange(true);
+    {
+        std::lock_guard guard(WICD2D::g_toolsLock);
+        g_tifCache.clear();
+        // The holder is emptied before the factory is released.
+        ComPtr<IWICImagingFactory> factory = std::move(WICD2D::s_wicImagingFactory);
+        factory.Reset();
+    }
+    std::unique_ptr<ThemeCatalogue> catalogue = std::move(g_themeCatalogue);
+    catalogue.reset();
+    if (g_resourceLibrary)
+    {
+        FreeLibrary(g_resourceLibrary);
+        g_resourceLibrary = nullptr;
+        if (g_resourceLibraryPath)
+        {
+            HeapFree(GetProcessHeap(), 0, g_resourceLibraryPath);
+            g_resourceLibraryPath = nullptr;
+        }
+    }
+}
+
+namespace
+{
+void ShutdownToolsAtExit()
+{
+    ShutdownTools(true);
+}
+
+// Built right after the imaging globals and before every later global, so
+// that the exit list, run last-registered-first, calls ShutdownTools after
+// the later globals are destroyed and before the imaging globals are.
+struct ExitCleanupRegistration
+{
+    ExitCleanupRegistration() { std::atexit(ShutdownToolsAtExit); }
+} s_exitCleanupRegistration GLINT_INIT_ORDER(INIT_ORDER_EXIT_CLEANUP);
+} // namespace
