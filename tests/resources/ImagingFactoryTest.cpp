@@ -100,6 +100,15 @@ TEST(ImagingFactory, EveryRequestReturnsTheOneFactoryWithoutAddingAReference)
     EXPECT_EQ(s_wicImagingFactory.Get(), first);
 }
 
+TEST(ImagingFactory, HolderOwnsTheOnlyReference)
+{
+    IWICImagingFactory* factory = GetWICImagingFactory();
+    factory->AddRef();
+    ForgetFactory();
+    EXPECT_EQ(factory->Release(), 0u) << "emptying the holder released the factory's last reference";
+    EXPECT_NE(GetWICImagingFactory(), nullptr) << "and the next request creates another";
+}
+
 TEST(ImagingFactory, ClassFollowsTheWindowsVersion)
 {
     const bool windows8 = ImagingTest::WindowsAtLeast(6, 2);
