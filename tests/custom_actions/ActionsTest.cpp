@@ -1,0 +1,299 @@
+// The exported actions of GlintPaneCA.dll, called through GetProcAddress on a
+// real installer session opened with MsiOpenPackageW on the test installer.
+#include "core/Holders.h"
+#include "custom_actions/CustomActionData.h"
+#include "custom_actions/MsiMessageBox.h"
+#include "tests/fixtures/StandIns.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <msi.h>
+#include <msiquery.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+using Action = UINT(__stdcall*)(MSIHANDLE);
+
+class InstallerSession : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const std::wstring folder = TestProgramFolder();
+        m_library.reset(LoadLibraryW((folder + L"..\\GlintPaneCA.dll").c_str()));
+        ASSERT_TRUE(m_library) << "GlintPaneCA.dll not found beside the tests";
+        MsiSetInternalUI(INSTALLUILEVEL_NONE, nullptr);
+        ASSERT_EQ(MsiOpenPackageW((folder + L"installer\\GlintPaneDemo.msi").c_str(), &m_session),
+                  static_cast<UINT>(ERROR_SUCCESS));
+    }
+    void TearDown() override
+    {
+        if (m_session)
+            MsiCloseHandle(m_session);
+    }
+
+    UINT Run(const char* name)
+    {
+        auto action =
+            reinterpret_cast<Action>(reinterpret_cast<void*>(GetProcAddress(m_library.get(), name)));
+        EXPECT_NE(action, nullptr) << name << " is not exported";
+        return action ? action(m_session) : 1;
+    }
+
+    std::wstring Property(const wchar_t* name)
+    {
+        std::vector<wchar_t> value(1, L'\0');
+        DWORD count = 1;
+        if (MsiGetPropertyW(m_session, name, value.data(), &count) == ERROR_MORE_DATA)
+        {
+            value.assign(++count, L'\0');
+            MsiGetPropertyW(m_session, name, value.data(), &count);
+        }
+        return value.data();
+    }
+
+    void SetProperty(const wchar_t* name, const std::wstring& value)
+    {
+        ASSERT_EQ(MsiSetPropertyW(m_session, name, value.c_str()), static_cast<UINT>(ERROR_SUCCESS));
+    }
+
+    UniqueHModule m_library;
+    MSIHANDLE m_session = 0;
+};
+
+using GetCustomActionDataTest = InstallerSession;
+using MsiMessageBoxTest = InstallerSession;
+using GetAdminRightsTest = InstallerSession;
+using CloseAppsTest = InstallerSession;
+using LaunchTrayAppTest = InstallerSession;
+} // namespace
+
+TEST_F(GetCustomActionDataTest, ReturnsTheWholeValue)
+{
+    const std::wstring values[] = {L"", L"C:\\Apps\\Tray\\tray.exe", std::wstring(40000, L'x') + L".exe"};
+    for (const std::wstring& value : values)
+    {
+        SetProperty(L"CustomActionData", value);
+        EXPECT_EQ(GetCustomActionData(m_session), value) << "length " << value.size();
+    }
+}
+
+TEST_F(GetCustomActionDataTest, InvalidSessionGivesEmptyText)
+{
+    EXPECT_EQ(GetCustomActionData(0), L"");
+}
+
+TEST_F(MsiMessageBoxTest, SilentInstallGivesTheDefaultAnswer)
+{
+    struct Case
+    {
+        UINT type;
+        int answer;
+    };
+    const Case cases[] = {
+        {MB_YESNO | MB_DEFBUTTON2, IDNO},
+        {MB_YESNO, IDYES},
+        {MB_RETRYCANCEL, IDYES},
+        {MB_OK | MB_ICONINFORMATION, IDOK},
+        {MB_OKCANCEL | MB_DEFBUTTON2, IDNO},
+        {MB_ABORTRETRYIGNORE | MB_DEFBUTTON3, IDCANCEL},
+        {MB_OKCANCEL, IDYES},
+    };
+    ASSERT_EQ(Property(L"UILevel"), L"2");
+    for (const Case& c : cases)
+        EXPECT_EQ(MsiMessageBox(m_session, L"question", c.type), c.answer) << "type 0x" << std::hex << c.type;
+}
+
+namespace
+{
+struct SeenMessage
+{
+    UINT kind = 0;
+    std::wstring text;
+    int calls = 0;
+};
+SeenMessage s_seen;
+
+int WINAPI RecordMessage(void*, UINT kind, LPCWSTR text)
+{
+    if ((kind & 0xFF000000) == INSTALLMESSAGE_USER || (kind & 0xFF000000) == INSTALLMESSAGE_WARNING)
+    {
+        s_seen.kind = kind;
+        s_seen.text = text ? text : L"";
+        ++s_seen.calls;
+        return IDOK;
+    }
+    return 0;
+}
+} // namespace
+
+TEST_F(MsiMessageBoxTest, WithUserInterfaceSendsTheInstallerMessage)
+{
+    SetProperty(L"UILevel", L"5");
+    const INSTALLUI_HANDLERW previous =
+        MsiSetExternalUIW(RecordMessage, INSTALLLOGMODE_USER | INSTALLLOGMODE_WARNING, nullptr);
+    s_seen = {};
+    const int information = MsiMessageBox(m_session, L"Done.", MB_OK | MB_ICONINFORMATION);
+    const SeenMessage user = s_seen;
+    s_seen = {};
+    const int warning = MsiMessageBox(m_session, L"Careful.", MB_YESNO);
+    MsiSetExternalUIW(previous, 0, nullptr);
+
+    EXPECT_EQ(information, IDOK);
+    EXPECT_EQ(user.calls, 1);
+    EXPECT_EQ(user.kind, static_cast<UINT>(INSTALLMESSAGE_USER | MB_OK | MB_ICONINFORMATION));
+    EXPECT_NE(user.text.find(L"Done."), std::wstring::npos) << Utf8(user.text);
+    EXPECT_EQ(warning, IDOK);
+    EXPECT_EQ(s_seen.kind, static_cast<UINT>(INSTALLMESSAGE_WARNING | MB_YESNO));
+}
+
+TEST_F(GetAdminRightsTest, ElevatedProcessIsAdminAndElevatable)
+{
+    SetProperty(L"IsAdmin", L"x");
+    SetProperty(L"IsElevatable", L"x");
+    EXPECT_EQ(Run("GetAdminRights"), 0u);
+    EXPECT_EQ(Property(L"IsAdmin"), L"1");
+    EXPECT_EQ(Property(L"IsElevatable"), L"1");
+}
+
+TEST_F(GetAdminRightsTest, StandardUserAndFilteredAdministrator)
+{
+    GTEST_SKIP() << "Wine's process token is always elevated (type full); a standard user's token and an "
+                    "administrator's filtered token cannot be produced here";
+}
+
+TEST_F(CloseAppsTest, ClosesTheTrayApplicationAndAppletWindowsOnly)
+{
+    StandIn tray = StartStandIn(L"TrayApp.exe");
+    StandIn applet = StartStandIn(L"AppletWindow.exe");
+    ASSERT_TRUE(tray && applet);
+    ASSERT_NE(WaitForWindow(L"GlintPane"), nullptr);
+    ASSERT_NE(WaitForAppletWindow(), nullptr);
+    // A window of this thread without the applet's property is left alone.
+    UniqueHWnd bystander(CreateWindowExW(0, L"STATIC", L"bystander", WS_OVERLAPPED, 0, 0, 10, 10, nullptr,
+                                         nullptr, nullptr, nullptr));
+
+    EXPECT_EQ(Run("CloseApps"), 0u);
+    EXPECT_TRUE(HasExited(tray.get()));
+    EXPECT_TRUE(HasExited(applet.get()));
+    MSG quit;
+    EXPECT_FALSE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_TRUE(IsWindow(bystander.get()));
+}
+
+TEST_F(CloseAppsTest, ClosesAppletWindowsWithoutTrayApplication)
+{
+    ASSERT_EQ(FindWindowW(L"GlintPane", nullptr), nullptr);
+    StandIn applet = StartStandIn(L"AppletWindow.exe");
+    ASSERT_NE(WaitForAppletWindow(), nullptr);
+    EXPECT_EQ(Run("CloseApps"), 0u);
+    EXPECT_TRUE(HasExited(applet.get()));
+}
+
+TEST_F(CloseAppsTest, GivesUpOnATrayWindowThatNeverCloses)
+{
+    StandIn tray = StartStandIn(L"TrayApp.exe", L"/never-close");
+    const HWND window = WaitForWindow(L"GlintPane");
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(Run("CloseApps"), 0u);
+
+    // The stand-in counted what it got and reports it in its exit code.
+    PostMessageW(window, WM_APP, 0, 0);
+    ASSERT_TRUE(HasExited(tray.get()));
+    DWORD counts = 0;
+    GetExitCodeProcess(tray.get(), &counts);
+    EXPECT_EQ(counts & 0xFFFF, 200u) << "quit messages";
+    EXPECT_EQ(counts >> 16, 200u) << "destroy messages";
+}
+
+TEST_F(CloseAppsTest, StopsAtOnceWhenTheTrayRefusesMessages)
+{
+    GTEST_SKIP() << "Wine never refuses a posted message with ERROR_ACCESS_DENIED (no integrity levels)";
+}
+
+namespace
+{
+// A fresh copy of the recorder, so that each test reads its own record.
+std::wstring CopyRecorder(const wchar_t* subfolder)
+{
+    const std::wstring folder = TestProgramFolder() + subfolder + L"\\";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    const std::wstring path = folder + L"StartRecorder.exe";
+    CopyFileW((TestProgramFolder() + L"StartRecorder.exe").c_str(), path.c_str(), FALSE);
+    DeleteFileW((path + L".txt").c_str());
+    return path;
+}
+
+// Waits for the record that the recorder at this path writes once it runs.
+StartRecord WaitForStartRecord(const std::wstring& recorderPath)
+{
+    StartRecord record;
+    for (int i = 0; i < 200 && !record.found; ++i, Sleep(50))
+        record = ReadStartRecord(recorderPath);
+    return record;
+}
+} // namespace
+
+TEST_F(LaunchTrayAppTest, StartsTheProgramInItsFolder)
+{
+    StandIn shell = StartStandIn(L"ShellWindow.exe");
+    ASSERT_NE(WaitForShellWindow(), nullptr);
+    const std::wstring recorder = CopyRecorder(L"launched");
+    SetProperty(L"CustomActionData", recorder);
+
+    EXPECT_EQ(Run("LaunchTrayApp"), 0u);
+    const HWND started = WaitForWindow(L"GlintPaneStartRecorder");
+    StandIn startedProcess = StandInOfWindow(started);
+    EXPECT_NE(started, nullptr) << "the program is not running";
+    const StartRecord record = WaitForStartRecord(recorder);
+    QuitWindowThread(started);
+    QuitWindowThread(GetShellWindow());
+
+    ASSERT_TRUE(record.found);
+    // The folder was passed with its trailing backslash; Windows reports it without.
+    const std::wstring folder = recorder.substr(0, recorder.find_last_of(L'\\'));
+    EXPECT_EQ(record.currentDirectory, Utf8(folder));
+    EXPECT_NE(record.commandLine.find("StartRecorder.exe"), std::string::npos) << record.commandLine;
+}
+
+TEST_F(LaunchTrayAppTest, StartsNothingForBadCustomActionData)
+{
+    StandIn shell = StartStandIn(L"ShellWindow.exe");
+    ASSERT_NE(WaitForShellWindow(), nullptr);
+    // Empty, folder-less and longer than any Windows path: none starts a program.
+    const std::wstring values[] = {L"", L"StartRecorder.exe",
+                                   L"C:\\" + std::wstring(40000, L'd') + L"\\StartRecorder.exe"};
+    for (const std::wstring& value : values)
+    {
+        SetProperty(L"CustomActionData", value);
+        EXPECT_EQ(Run("LaunchTrayApp"), 0u);
+        EXPECT_EQ(CountProcesses(L"StartRecorder.exe"), 0) << "length " << value.size();
+    }
+    QuitWindowThread(GetShellWindow());
+}
+
+TEST_F(LaunchTrayAppTest, StartsNothingWithoutAShellWindow)
+{
+    if (GetShellWindow())
+        GTEST_SKIP() << "a shell window is already present on this display";
+    const std::wstring recorder = CopyRecorder(L"noshell");
+    SetProperty(L"CustomActionData", recorder);
+    EXPECT_EQ(Run("LaunchTrayApp"), 0u);
+    EXPECT_EQ(CountProcesses(L"StartRecorder.exe"), 0);
+}
+
+TEST_F(LaunchTrayAppTest, StartsTheProgramWithTheShellsToken)
+{
+    GTEST_SKIP() << "Wine's CreateProcessWithTokenW ignores the token and every process runs as the same "
+                    "user, so the started program's user cannot be told from the installer's";
+}
+
+TEST_F(LaunchTrayAppTest, StartsNothingWithoutTheIncreaseQuotaPrivilege)
+{
+    GTEST_SKIP() << "Wine's process token holds every privilege; a token without SeIncreaseQuotaPrivilege "
+                    "cannot be produced here";
+}

@@ -1,0 +1,88 @@
+// The test installer run by Wine's msiexec, silently, with the stand-ins of
+// the tray application, an applet window and the shell running: the install
+// succeeds, IsAdmin and IsElevatable reach the registry, the tray and applet
+// stand-ins are closed, and the installed program runs in its own folder.
+#include "core/Holders.h"
+#include "tests/fixtures/StandIns.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+
+namespace
+{
+constexpr wchar_t kResultsKey[] = L"Software\\GlintForge\\GlintPaneDemo";
+
+// Runs msiexec with the arguments and returns its exit code.
+DWORD RunMsiexec(const std::wstring& arguments)
+{
+    std::wstring commandLine = L"msiexec.exe " + arguments;
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION started = {};
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &started))
+        return GetLastError();
+    CloseHandle(started.hThread);
+    UniqueHandle process(started.hProcess);
+    if (WaitForSingleObject(process.get(), 180000) != WAIT_OBJECT_0)
+        return WAIT_TIMEOUT;
+    DWORD exitCode = 0;
+    GetExitCodeProcess(process.get(), &exitCode);
+    return exitCode;
+}
+
+std::wstring ReadResult(const wchar_t* name)
+{
+    wchar_t value[MAX_PATH] = {};
+    DWORD size = sizeof(value);
+    if (RegGetValueW(HKEY_CURRENT_USER, kResultsKey, name, RRF_RT_REG_SZ, nullptr, value, &size) !=
+        ERROR_SUCCESS)
+        return L"(missing)";
+    return value;
+}
+} // namespace
+
+TEST(DemoInstaller, SilentInstallRunsTheProcessActions)
+{
+    const std::wstring msi = TestProgramFolder() + L"installer\\GlintPaneDemo.msi";
+    const std::wstring log = TestProgramFolder() + L"installer\\install.log";
+    // A run that stopped early may have left the product installed.
+    RunMsiexec(L"/x \"" + msi + L"\" /qn");
+    RegDeleteTreeW(HKEY_CURRENT_USER, kResultsKey);
+
+    StandIn shell = StartStandIn(L"ShellWindow.exe");
+    StandIn tray = StartStandIn(L"TrayApp.exe");
+    StandIn applet = StartStandIn(L"AppletWindow.exe");
+    ASSERT_NE(WaitForShellWindow(), nullptr);
+    ASSERT_NE(WaitForWindow(L"GlintPane"), nullptr);
+    ASSERT_NE(WaitForAppletWindow(), nullptr);
+
+    EXPECT_EQ(RunMsiexec(L"/i \"" + msi + L"\" /qn /l*v \"" + log + L"\""), 0u) << "see " << Utf8(log);
+
+    EXPECT_EQ(ReadResult(L"IsAdmin"), L"1");
+    EXPECT_EQ(ReadResult(L"IsElevatable"), L"1");
+    EXPECT_TRUE(HasExited(tray.get(), 0)) << "the tray stand-in is still running";
+    EXPECT_TRUE(HasExited(applet.get(), 0)) << "the applet stand-in is still running";
+
+    const std::wstring installFolder = ReadResult(L"InstallFolder");
+    const std::wstring installed = installFolder + L"StartRecorder.exe";
+    const HWND started = WaitForWindow(L"GlintPaneStartRecorder");
+    StandIn startedProcess = StandInOfWindow(started);
+    EXPECT_NE(started, nullptr) << "the installed program is not running";
+    StartRecord record;
+    for (int i = 0; i < 200 && !record.found; ++i, Sleep(50))
+        record = ReadStartRecord(installed);
+    ASSERT_TRUE(record.found) << "no record beside " << Utf8(installed);
+    // LaunchTrayApp passes the folder with its trailing backslash; Windows reports it without.
+    EXPECT_EQ(record.currentDirectory, Utf8(installFolder.substr(0, installFolder.size() - 1)));
+
+    QuitWindowThread(started);
+    HasExited(startedProcess.get());
+    QuitWindowThread(GetShellWindow());
+    DeleteFileW((installed + L".txt").c_str());
+    EXPECT_EQ(RunMsiexec(L"/x \"" + msi + L"\" /qn"), 0u);
+    RegDeleteTreeW(HKEY_CURRENT_USER, kResultsKey);
+}
