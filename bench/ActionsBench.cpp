@@ -39,9 +39,25 @@ double Seconds(const LARGE_INTEGER& start, const LARGE_INTEGER& end)
     return static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
 }
 
-// Load, three actions, unload; returns the seconds taken by `rounds` of them.
-double TimeRounds(const std::wstring& dll, MSIHANDLE session, int rounds)
+void RunActions(HMODULE library, MSIHANDLE session)
 {
+    for (const char* name : {"GetAdminRights", "CloseApps", "LaunchTrayApp"})
+    {
+        auto action = reinterpret_cast<Action>(reinterpret_cast<void*>(GetProcAddress(library, name)));
+        action(session);
+    }
+}
+
+struct RoundTimes
+{
+    double whole = -1;   // load, three actions, unload
+    double actions = -1; // the three actions alone, the DLL staying loaded
+};
+
+// Seconds per round, over `rounds` rounds.
+RoundTimes TimeRounds(const std::wstring& dll, MSIHANDLE session, int rounds)
+{
+    RoundTimes times;
     LARGE_INTEGER start, end;
     QueryPerformanceCounter(&start);
     for (int i = 0; i < rounds; ++i)
@@ -50,17 +66,20 @@ double TimeRounds(const std::wstring& dll, MSIHANDLE session, int rounds)
         if (!library)
         {
             std::printf("cannot load %ls (error %lu)\n", dll.c_str(), GetLastError());
-            return -1;
+            return times;
         }
-        for (const char* name : {"GetAdminRights", "CloseApps", "LaunchTrayApp"})
-        {
-            auto action =
-                reinterpret_cast<Action>(reinterpret_cast<void*>(GetProcAddress(library.get(), name)));
-            action(session);
-        }
+        RunActions(library.get(), session);
     }
     QueryPerformanceCounter(&end);
-    return Seconds(start, end);
+    times.whole = Seconds(start, end) / rounds;
+
+    UniqueHModule library(LoadLibraryW(dll.c_str()));
+    QueryPerformanceCounter(&start);
+    for (int i = 0; i < rounds; ++i)
+        RunActions(library.get(), session);
+    QueryPerformanceCounter(&end);
+    times.actions = Seconds(start, end) / rounds;
+    return times;
 }
 
 uint64_t ThreadCpu100ns()
@@ -172,15 +191,19 @@ int main(int argc, char** argv)
     MsiSetPropertyW(session, L"CustomActionData", L"C:\\GlintPane\\GlintPane.exe");
 
     TimeRounds(product, session, 5); // warm the file cache
-    const double productSeconds = TimeRounds(product, session, rounds);
-    const double baselineSeconds = TimeRounds(baseline, session, rounds);
+    const RoundTimes productTimes = TimeRounds(product, session, rounds);
+    const RoundTimes baselineTimes = TimeRounds(baseline, session, rounds);
     MsiCloseHandle(session);
-    if (productSeconds < 0 || baselineSeconds < 0)
+    if (productTimes.whole < 0 || baselineTimes.whole < 0)
         return 1;
     std::printf("actions: %d rounds of load, GetAdminRights, CloseApps, LaunchTrayApp, unload\n", rounds);
-    std::printf("  GlintPaneCA.dll     %.3f ms per round\n", 1000 * productSeconds / rounds);
-    std::printf("  BaselineActions.dll %.3f ms per round\n", 1000 * baselineSeconds / rounds);
-    std::printf("  ratio %.2f\n", productSeconds / baselineSeconds);
+    std::printf("                       whole round   actions only (DLL kept loaded)\n");
+    std::printf("  GlintPaneCA.dll     %9.3f ms   %9.3f ms\n", 1000 * productTimes.whole,
+                1000 * productTimes.actions);
+    std::printf("  BaselineActions.dll %9.3f ms   %9.3f ms\n", 1000 * baselineTimes.whole,
+                1000 * baselineTimes.actions);
+    std::printf("  ratio               %9.2f      %9.2f\n", productTimes.whole / baselineTimes.whole,
+                productTimes.actions / baselineTimes.actions);
 
     MeasureWaitCpu();
     PrintSizeAndImports(product);
