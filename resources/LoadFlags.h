@@ -32,7 +32,7 @@ inline const GUID& PixelFormatFromFlags(DWORD flags)
     return (flags & LR_PREMULTIPLIEDALPHA) ? GUID_WICPixelFormat32bppPBGRA : GUID_WICPixelFormat32bppBGRA;
 }
 
-// Windows 10's high-quality cubic mode, which mingw-w64's wincodec.h lacks.
+// The high-quality cubic mode (4), which mingw-w64's wincodec.h lacks.
 inline constexpr WICBitmapInterpolationMode WICBitmapInterpolationModeHighQualityCubic =
     static_cast<WICBitmapInterpolationMode>(4);
 
