@@ -32,7 +32,8 @@ start_stand_in() {
     echo "$name did not start" >&2
     exit 1
 }
-running() { [ -n "$(ps -o stat= -p "$1" 2>/dev/null | grep -v Z)" ]; }
+# A process that has ended but is not yet reaped counts as closed (state Z).
+running() { [ -r "/proc/$1/stat" ] && ! grep -q ') Z ' "/proc/$1/stat"; }
 state() { if running "$(cat "$demo/$1.pid")"; then echo "still running"; else echo "closed"; fi; }
 
 msi=$(wine winepath -w "$build/tests/installer/GlintPaneDemo.msi" 2>/dev/null)
@@ -72,8 +73,10 @@ if [ -s "$record" ]; then
     echo "   started:           $commandLine"
     echo "   current directory: $folder"
     started=no
-    for pid in $(pgrep -f 'GlintPaneDemo.StartRecorder.exe' || true); do
-        grep -qz "^WINEPREFIX=$WINEPREFIX\$" "/proc/$pid/environ" 2>/dev/null && started=yes
+    # A process of this prefix running the installed program.
+    for proc in /proc/[0-9]*; do
+        tr '\0' '\n' <"$proc/cmdline" 2>/dev/null | grep -q 'GlintPaneDemo.StartRecorder\.exe' &&
+            tr '\0' '\n' <"$proc/environ" 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX" && started=yes
     done
     echo "   running:           $started"
 else
