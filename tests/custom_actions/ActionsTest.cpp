@@ -292,8 +292,56 @@ TEST_F(LaunchTrayAppTest, StartsTheProgramWithTheShellsToken)
                     "user, so the started program's user cannot be told from the installer's";
 }
 
+namespace
+{
+// Removing a privilege lasts for the life of the process, so this case runs
+// in a child: the test program itself, started with only this test.
+constexpr wchar_t kWithoutQuotaTest[] = L"LaunchTrayAppTest.DISABLED_InProcessWithoutIncreaseQuotaPrivilege";
+
+bool RemoveIncreaseQuotaPrivilege()
+{
+    UniqueHandle token;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES, token.put()))
+        return false;
+    TOKEN_PRIVILEGES privileges = {};
+    privileges.PrivilegeCount = 1;
+    privileges.Privileges[0].Attributes = SE_PRIVILEGE_REMOVED;
+    LookupPrivilegeValueW(nullptr, L"SeIncreaseQuotaPrivilege", &privileges.Privileges[0].Luid);
+    return AdjustTokenPrivileges(token.get(), FALSE, &privileges, 0, nullptr, nullptr) &&
+           GetLastError() == ERROR_SUCCESS;
+}
+} // namespace
+
+TEST_F(LaunchTrayAppTest, DISABLED_InProcessWithoutIncreaseQuotaPrivilege)
+{
+    ASSERT_TRUE(RemoveIncreaseQuotaPrivilege());
+    ASSERT_NE(GetShellWindow(), nullptr);
+    SetProperty(L"CustomActionData", TestProgramFolder() + L"noquota\\StartRecorder.exe");
+    EXPECT_EQ(Run("LaunchTrayApp"), 0u);
+    EXPECT_EQ(CountProcesses(L"StartRecorder.exe"), 0);
+}
+
 TEST_F(LaunchTrayAppTest, StartsNothingWithoutTheIncreaseQuotaPrivilege)
 {
-    GTEST_SKIP() << "Wine's process token holds every privilege; a token without SeIncreaseQuotaPrivilege "
-                    "cannot be produced here";
+    StandIn shell = StartStandIn(L"ShellWindow.exe");
+    ASSERT_NE(WaitForShellWindow(), nullptr);
+    CopyRecorder(L"noquota");
+
+    wchar_t self[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring commandLine = L"\"" + std::wstring(self) +
+                               L"\" --gtest_also_run_disabled_tests --gtest_filter=" + kWithoutQuotaTest;
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION started = {};
+    ASSERT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                               &startup, &started));
+    CloseHandle(started.hThread);
+    StandIn child(started.hProcess);
+    ASSERT_TRUE(HasExited(child.get(), 60000));
+    DWORD exitCode = 1;
+    GetExitCodeProcess(child.get(), &exitCode);
+    EXPECT_EQ(exitCode, 0u) << "the child's test failed";
+    EXPECT_EQ(CountProcesses(L"StartRecorder.exe"), 0);
+    QuitWindowThread(GetShellWindow());
 }
