@@ -1,0 +1,125 @@
+// Benchmark of the decoded-image cache and the overlay composition: the first
+// LoadWICBitmapFromTIF of a key (find, stream, decoder, frame, converter)
+// against a second of the same key (a cache hit), with their ratio, and one
+// 256 x 256 overlay composition (a base and a turned, half-opaque overlay).
+//     composition_bench.exe [rounds]
+#include <windows.h>
+#include <d2d1.h>
+#include <wincodec.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+#include "core/ComPtr.h"
+#include "resources/Direct2D.h"
+#include "resources/ExitCleanup.h"
+#include "resources/ImagingFactory.h"
+#include "resources/Overlay.h"
+#include "resources/TifImages.h"
+
+namespace
+{
+constexpr INT32 c_imageId = 130; // CompositionBench.rc
+constexpr UINT c_baseSide = 256;
+
+bool Check(HRESULT hr, const char* step)
+{
+    if (FAILED(hr))
+        std::printf("%s failed: 0x%lx\n", step, hr);
+    return SUCCEEDED(hr);
+}
+
+// A 256 x 256 premultiplied base with a gradient.
+ComPtr<IWICBitmap> MakeBase()
+{
+    std::vector<BYTE> pixels;
+    for (UINT y = 0; y < c_baseSide; ++y)
+        for (UINT x = 0; x < c_baseSide; ++x)
+            pixels.insert(pixels.end(), {static_cast<BYTE>(x), static_cast<BYTE>(y), 128, 255});
+    ComPtr<IWICBitmap> bitmap;
+    Check(WICD2D::GetWICImagingFactory()->CreateBitmapFromMemory(
+              c_baseSide, c_baseSide, GUID_WICPixelFormat32bppPBGRA, c_baseSide * 4,
+              static_cast<UINT>(pixels.size()), pixels.data(), &bitmap),
+          "CreateBitmapFromMemory");
+    return bitmap;
+}
+
+// The median of five runs, in microseconds per round; setUp runs before each
+// round, outside the measured time.
+double MicrosecondsPerRound(
+    int rounds, const std::function<void()>& round, const std::function<void()>& setUp = [] {})
+{
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    setUp();
+    round(); // warm-up: the first round loads the codecs
+    std::vector<double> runs;
+    for (int run = 0; run < 5; ++run)
+    {
+        LONGLONG ticks = 0;
+        for (int i = 0; i < rounds; ++i)
+        {
+            setUp();
+            LARGE_INTEGER start, end;
+            QueryPerformanceCounter(&start);
+            round();
+            QueryPerformanceCounter(&end);
+            ticks += end.QuadPart - start.QuadPart;
+        }
+        runs.push_back(1e6 * static_cast<double>(ticks) / static_cast<double>(frequency.QuadPart) / rounds);
+    }
+    std::sort(runs.begin(), runs.end());
+    return runs[runs.size() / 2];
+}
+
+void LoadTheKey()
+{
+    ComPtr<IWICBitmapSource> image;
+    Check(LoadWICBitmapFromTIF(&image, c_imageId, 0, 0, GUID_WICPixelFormat32bppPBGRA),
+          "LoadWICBitmapFromTIF");
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 50;
+    if (!Check(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), "CoInitializeEx"))
+        return 1;
+    int status = 1;
+    {
+        ComPtr<ID2D1Factory> d2dFactory;
+        ComPtr<IWICBitmap> base = MakeBase();
+        if (base && Check(WICD2D::CreateD2DFactory(&d2dFactory), "CreateD2DFactory"))
+        {
+            std::printf("composition_bench: %d rounds per run, median of 5 runs\n", rounds);
+            const double first = MicrosecondsPerRound(rounds, LoadTheKey, [] { g_tifCache.clear(); });
+            const double second = MicrosecondsPerRound(rounds, LoadTheKey);
+            std::printf("%-44s first %9.1f us  second %9.1f us  ratio %.1f\n",
+                        "LoadWICBitmapFromTIF 64x64 TIFF, one key", first, second, first / second);
+
+            OverlayRecord record;
+            record.overlayResourceID = c_imageId;
+            record.overlayPosition = OverlayBottomRight;
+            record.overlayScale = 0.375f;
+            record.rotation = 30;
+            record.opacity = 0.5f;
+            const double composition = MicrosecondsPerRound(
+                rounds,
+                [&]
+                {
+                    ComPtr<IWICBitmapSource> composite;
+                    Check(OverlayBitmap(d2dFactory, record, base, WICD2D::LR_BITMAP_FLAGS, 0, 0, &composite),
+                          "OverlayBitmap");
+                });
+            std::printf("%-44s %9.1f us\n", "OverlayBitmap 256x256 base + turned overlay", composition);
+            status = 0;
+        }
+    }
+    ShutdownTools(true);
+    CoUninitialize();
+    return status;
+}
