@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# check-dll.sh objdump GlintPaneCA.dll GlintPaneCA.def
+# The DLL is extracted alone from the installer's Binary table: it must import
+# only DLLs that every Windows has, and export exactly the actions of its
+# module-definition file under their plain names.
+set -eu
+objdump=$1 dll=$2 def=$3
+status=0
+
+# Windows' own DLLs; a new one is added here deliberately, never a runtime of the toolchain.
+system='^(kernel32|user32|gdi32|advapi32|shell32|shlwapi|ole32|oleaut32|msi|msvcrt|windowscodecs|d2d1|uxtheme|version|comctl32)\.dll$'
+while read -r name; do
+    if ! echo "$name" | tr 'A-Z' 'a-z' | grep -Eq "$system"; then
+        echo "imports a DLL that is not part of Windows: $name"
+        status=1
+    fi
+done < <("$objdump" -p "$dll" | sed -n 's/^\s*DLL Name: //p')
+
+expected=$(sed -n '/^EXPORTS/,$p' "$def" | tail -n +2 | sed 's/;.*//' | awk 'NF { print $1 }' | sort)
+actual=$("$objdump" -p "$dll" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' |
+    sed -n 's/^\s*\[\s*[0-9]*\] //p' | sort)
+if [ "$expected" != "$actual" ]; then
+    echo "exports differ from $(basename "$def"):"
+    diff <(echo "$expected") <(echo "$actual") || true
+    status=1
+fi
+[ $status = 0 ] && echo "imports: $("$objdump" -p "$dll" | sed -n 's/^\s*DLL Name: //p' | tr '\n' ' ')" &&
+    echo "exports: $(echo $actual)"
+exit $status
