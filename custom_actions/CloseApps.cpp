@@ -33,11 +33,12 @@ extern "C" UINT __stdcall CloseApps(MSIHANDLE)
         for (DWORD elapsed = 0; elapsed < kGiveUpMilliseconds; elapsed += kRoundMilliseconds)
         {
             PostMessageW(tray, WM_DESTROY, 0, 0);
+            const DWORD trayThread = GetWindowThreadProcessId(tray, nullptr);
             // A successful post need not clear the last error, so the test below
             // reads this post's own result.
             SetLastError(ERROR_SUCCESS);
-            PostThreadMessageW(GetWindowThreadProcessId(tray, nullptr), WM_QUIT, 0, 0);
-            // A tray application of a more privileged session refuses our messages.
+            PostThreadMessageW(trayThread, WM_QUIT, 0, 0);
+            // A tray application at a higher integrity level refuses our messages.
             if (GetLastError() == ERROR_ACCESS_DENIED)
                 break;
             if (!FindWindowW(kTrayWindowClass, nullptr))
