@@ -199,6 +199,8 @@ TEST_F(CloseAppsTest, GivesUpOnATrayWindowThatNeverCloses)
     StandIn tray = StartStandIn(L"TrayApp.exe", L"/never-close");
     const HWND window = WaitForWindow(L"GlintPane");
     ASSERT_NE(window, nullptr);
+    // A refusal left over from an earlier call must not end the loop.
+    SetLastError(ERROR_ACCESS_DENIED);
     EXPECT_EQ(Run("CloseApps"), 0u);
 
     // The stand-in counted what it got and reports it in its exit code.
