@@ -149,15 +149,27 @@ TEST(CreateD2DBitmapFromWicBitmap, ReadsAMemoryBitmapThroughItsLock)
     EXPECT_TRUE(bitmap);
 }
 
-TEST(CreateD2DBitmapFromWicBitmap, AnEmptySourceHandsNothingOut)
+TEST(CreateD2DBitmapFromWicBitmap, AnEmptyOrUnreadableSourceHandsNothingOut)
 {
     Direct2DCanvas canvas(2, 2);
-    // A scaler initialised to 1 x 1 and then asked for nothing: WIC itself makes no 0 x 0 bitmap.
-    ComPtr<IWICBitmap> source = SolidBitmap(1, 1, {1, 2, 3, 255});
+    InstalledLogSink sink;
+    // WIC makes a 0 x 0 memory bitmap, but refuses to lock it.
+    ComPtr<IWICBitmap> empty;
+    ASSERT_EQ(GetWICImagingFactory()->CreateBitmap(0, 0, GUID_WICPixelFormat32bppPBGRA,
+                                                   WICBitmapCacheOnDemand, &empty),
+              S_OK);
+    ComPtr<ID2D1Bitmap> bitmap;
+    EXPECT_EQ(CreateD2DBitmapFromWicBitmap(canvas.Target(), empty, &bitmap), E_INVALIDARG);
+    EXPECT_FALSE(bitmap);
+    EXPECT_EQ(RefCount(empty), 1u);
+    bool reported = false;
+    for (const std::wstring& line : sink->Lines())
+        reported |= line.find(L" : hr = bm->Lock(&r, WICBitmapLockRead, &lock) => ") != std::wstring::npos;
+    EXPECT_TRUE(reported);
+
+    // An uninitialised scaler cannot say its size: that code comes back.
     ComPtr<IWICBitmapScaler> scaler;
     ASSERT_EQ(GetWICImagingFactory()->CreateBitmapScaler(&scaler), S_OK);
-    ComPtr<ID2D1Bitmap> bitmap;
-    // An uninitialised scaler fails GetSize: its code comes back, nothing is handed out.
     EXPECT_TRUE(FAILED(CreateD2DBitmapFromWicBitmap(canvas.Target(), scaler, &bitmap)));
     EXPECT_FALSE(bitmap);
     EXPECT_EQ(RefCount(scaler), 1u);

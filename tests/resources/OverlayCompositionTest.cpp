@@ -223,6 +223,20 @@ TEST_F(OverlayComposition, AMissingOverlayResourceFailsAndHandsNothingOut)
     EXPECT_TRUE(reported);
 }
 
+TEST_F(OverlayComposition, AnEmptyBaseIsLeftOut)
+{
+    ComPtr<IWICBitmap> empty;
+    ASSERT_EQ(WICD2D::GetWICImagingFactory()->CreateBitmap(0, 0, GUID_WICPixelFormat32bppPBGRA,
+                                                           WICBitmapCacheOnDemand, &empty),
+              S_OK);
+    OverlayRecord record;
+    record.overlayBitmap = static_cast<IWICBitmapSource*>(SolidBitmap(2, 2, kGreen).Get());
+    record.overlayScale = 0.25f;
+    const Pixels pixels = Compose(empty, record);
+    EXPECT_EQ(pixels.At(0, 0), kTransparent);
+    EXPECT_EQ(pixels.At(128, 128), kGreen);
+}
+
 TEST_F(OverlayComposition, ABaseBeyondTheDirect2DMaximumIsLeftOut)
 {
     // A lazy scaler of a million pixels' width: clamped to 16384 x 0, it cannot be made.

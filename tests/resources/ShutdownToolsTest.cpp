@@ -36,17 +36,22 @@ private:
     SinkRecord* m_record;
 };
 
+// The folder of the test program, with its trailing backslash.
+std::wstring TestProgramFolder()
+{
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring folder = path;
+    folder.resize(folder.find_last_of(L'\\') + 1);
+    return folder;
+}
+
 // The probe DLL beside the test program, with its exports.
 class Probe
 {
 public:
-    Probe()
+    Probe() : m_module(LoadLibraryW((TestProgramFolder() + L"shutdown\\ShutdownProbe.dll").c_str()))
     {
-        wchar_t path[MAX_PATH] = {};
-        GetModuleFileNameW(nullptr, path, MAX_PATH);
-        std::wstring folder = path;
-        folder.resize(folder.find_last_of(L'\\') + 1);
-        m_module = LoadLibraryW((folder + L"shutdown\\ShutdownProbe.dll").c_str());
         EXPECT_TRUE(m_module);
     }
     ~Probe() { Free(); }
@@ -115,6 +120,12 @@ TEST(ShutdownTools, AnUnusedLibraryUnloadsCleanly)
     ASSERT_TRUE(probe.Loaded());
     EXPECT_FALSE(probe.Get<bool()>("ProbeShuttingDown")());
     probe.Free();
+    // The product DLL itself, which exports only actions, loads and unloads too.
+    const HMODULE product = LoadLibraryW((TestProgramFolder() + L"..\\GlintPaneCA.dll").c_str());
+    ASSERT_TRUE(product);
+    EXPECT_TRUE(GetProcAddress(product, "GetAdminRights"));
+    EXPECT_TRUE(FreeLibrary(product));
+    EXPECT_FALSE(GetModuleHandleW(L"GlintPaneCA.dll"));
 }
 
 TEST(ShutdownTools, UnloadingReleasesEveryImageAndTheFactoryOnce)
