@@ -75,8 +75,8 @@ if [ -s "$record" ]; then
     started=no
     # A process of this prefix running the installed program.
     for proc in /proc/[0-9]*; do
-        tr '\0' '\n' <"$proc/cmdline" 2>/dev/null | grep -q 'GlintPaneDemo.StartRecorder\.exe' &&
-            tr '\0' '\n' <"$proc/environ" 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX" && started=yes
+        { tr '\0' '\n' <"$proc/cmdline" | grep -q 'GlintPaneDemo.StartRecorder\.exe' &&
+            tr '\0' '\n' <"$proc/environ" | grep -qx "WINEPREFIX=$WINEPREFIX" && started=yes; } 2>/dev/null
     done
     echo "   running:           $started"
 else
