@@ -93,6 +93,17 @@ TEST(WaitWithMessageLoop, QuitMessageEndsTheWaitAndIsConsumed)
     EXPECT_EQ(DrainQueuedMessages(WM_QUIT), 0);
 }
 
+TEST(WaitWithMessageLoop, TranslatesKeysBeforeDispatching)
+{
+    // TranslateMessage queues a WM_CHAR behind the quit message, so it is still there afterwards.
+    CountingWindow counter;
+    UniqueHandle never(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    PostMessageW(counter.window.get(), WM_KEYDOWN, 'A', MAKELPARAM(1, MapVirtualKeyW('A', MAPVK_VK_TO_VSC)));
+    PostThreadMessageW(GetCurrentThreadId(), WM_QUIT, 0, 0);
+    EXPECT_EQ(WaitWithMessageLoop(never.get()), kWaitEnded);
+    EXPECT_EQ(DrainQueuedMessages(WM_CHAR), 1);
+}
+
 TEST(WaitWithMessageLoop, HandlesAtMostOneHundredMessagesPerWakeUp)
 {
     // The window's 100th message signals the handle: a wait that keeps
