@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "tests/core/TestLogSink.h"
 #include "tests/resources/CompositionTestImages.h"
 
@@ -56,6 +58,24 @@ TEST(CreateD2DFactory, LogsTheNewFactoryOnce)
     swprintf_s(expected, L"Created D2DFactory 0x%X\n",
                static_cast<unsigned>(reinterpret_cast<UINT_PTR>(factory.Get())));
     EXPECT_TRUE(lines[0].ends_with(expected)) << lines[0];
+}
+
+// Wine's Direct2D draws through OpenGL on the X display: without one it has
+// no render target to offer, as on a system without Direct2D. The test
+// program runs once more so, on this test alone (tests/CMakeLists.txt).
+TEST(GetMaxBitmapSize, AFailedQueryClampsNothingAndIsNotRepeated)
+{
+    if (!GetEnvironmentVariableW(L"GLINT_WITHOUT_DISPLAY", nullptr, 0))
+        GTEST_SKIP() << "runs in the scenario without an X display";
+    InstalledLogSink sink;
+    GetMaxBitmapSize();
+    GetMaxBitmapSize();
+    EXPECT_EQ(g_maxBitmapSize, 0u);
+    // The factory was made once; its DC render target could not be.
+    size_t factories = 0;
+    for (const std::wstring& line : sink->Lines())
+        factories += line.find(L"Created D2DFactory 0x") != std::wstring::npos;
+    EXPECT_EQ(factories, 1u);
 }
 
 TEST(CreateDCRenderTarget, GivesAnUnboundTargetWithTheLibrarysProperties)
