@@ -18,6 +18,7 @@ static std::once_flag s_maxBitmapSizeOnce GLINT_INIT_ORDER(INIT_ORDER_LATER);
 HRESULT CreateDCRenderTarget(ID2D1Factory* d2dFactory, ID2D1DCRenderTarget** ppDCRenderTarget)
 {
     HRESULT hr;
+    // Unwrapped: a line break after "(" would put a blank into the step text.
     // clang-format off
     VERIFY(hr = d2dFactory->CreateDCRenderTarget( &D2D1::RenderTargetProperties(D2D_RENDER_TARGET_TYPE, D2D1::PixelFormat(DXGI_FORMAT_B8G8R8A8_UNORM, D2D1_ALPHA_MODE_PREMULTIPLIED), 96, 96, D2D1_RENDER_TARGET_USAGE_NONE), ppDCRenderTarget));
     // clang-format on
@@ -65,9 +66,8 @@ HRESULT CreateD2DBitmapFromWicBitmap(ID2D1RenderTarget* renderTarget, IWICBitmap
         VERIFY(hr = GetWICImagingFactory()->CreateBitmapScaler(&scaler));
         if (FAILED(hr))
             return hr;
-        // clang-format off
-        VERIFY(hr = scaler->Initialize(bitmapSource, width, height, WICBitmapInterpolationModeFromFlags(0, true)));
-        // clang-format on
+        VERIFY(hr = scaler->Initialize(bitmapSource, width, height,
+                                       WICBitmapInterpolationModeFromFlags(0, true)));
         if (FAILED(hr))
             return hr;
         hr = scaler.As(bitmapSource);
@@ -82,6 +82,7 @@ HRESULT CreateD2DBitmapFromWicBitmap(ID2D1RenderTarget* renderTarget, IWICBitmap
     const bool isPremultiplied = IsPremultipliedFormat(fmt);
     ComPtr<IWICBitmapSource> converted;
     // A failed or impossible conversion goes on with the unconverted source.
+    // Unwrapped: a line break after "(" would put a blank into the step text.
     // clang-format off
     VERIFY(hr = ConvertToWICFormat(bitmapSource, isPremultiplied ? GUID_WICPixelFormat32bppPBGRA : GUID_WICPixelFormat32bppBGRA, &converted));
     // clang-format on
@@ -121,6 +122,7 @@ HRESULT CreateD2DBitmapFromWicBitmap(ID2D1RenderTarget* renderTarget, IWICBitmap
             return hr;
     }
 
+    // Unwrapped: a line break after "(" would put a blank into the step text.
     // clang-format off
     VERIFY(hr = renderTarget->CreateBitmap(D2D1::SizeU(width, height), bufferData, width * 4, D2D1::BitmapProperties(D2D1::PixelFormat(DXGI_FORMAT_B8G8R8A8_UNORM, D2D1_ALPHA_MODE_PREMULTIPLIED)), ppBitmapOut));
     // clang-format on
@@ -144,6 +146,7 @@ static void QueryMaxBitmapSize()
     if (FAILED(VERIFY(WICD2D::CreateD2DFactory(&pD2DFactory))))
         return;
     ComPtr<ID2D1DCRenderTarget> d2dRenderTarget;
+    // Unwrapped: a line break after "(" would put a blank into the step text.
     // clang-format off
     if (FAILED(VERIFY(pD2DFactory->CreateDCRenderTarget(&D2D1::RenderTargetProperties(D2D_RENDER_TARGET_TYPE, D2D1::PixelFormat(DXGI_FORMAT_B8G8R8A8_UNORM, D2D1_ALPHA_MODE_PREMULTIPLIED), 96, 96), &d2dRenderTarget))))
         return;

@@ -40,14 +40,14 @@ HRESULT CreateD2DWicBitmapRenderTarget(ID2D1Factory* d2dFactory, IWICBitmapSourc
     ComPtr<IWICBitmap> bitmap;
     if (newCanvas)
     {
-        // clang-format off
-        VERIFY(hr = GetWICImagingFactory()->CreateBitmap(width, height, GUID_WICPixelFormat32bppPBGRA, WICBitmapCacheOnDemand, &bitmap));
-        // clang-format on
+        VERIFY(hr = GetWICImagingFactory()->CreateBitmap(width, height, GUID_WICPixelFormat32bppPBGRA,
+                                                         WICBitmapCacheOnDemand, &bitmap));
     }
     else
         hr = VERIFY((*ppWicBitmap)->QueryInterface(&bitmap));
     if (FAILED(hr))
         return hr;
+    // Unwrapped: a line break after "(" would put a blank into the step text.
     // clang-format off
     VERIFY(hr = d2dFactory->CreateWicBitmapRenderTarget(bitmap, &D2D1::RenderTargetProperties(D2D_RENDER_TARGET_TYPE, D2D1::PixelFormat(DXGI_FORMAT_B8G8R8A8_UNORM, D2D1_ALPHA_MODE_PREMULTIPLIED), 96, 96, D2D1_RENDER_TARGET_USAGE_NONE), ppRenderTarget));
     // clang-format on
@@ -108,9 +108,8 @@ HRESULT CreateOverlayBitmap(ID2D1Factory* d2dFactory, const OverlayRecord& optio
 {
     HRESULT hr;
     ComPtr<ID2D1RenderTarget> renderTarget;
-    // clang-format off
-    VERIFY(hr = WICD2D::CreateD2DWicBitmapRenderTarget(d2dFactory, ppWicBitmap, width, height, &renderTarget));
-    // clang-format on
+    VERIFY(hr =
+               WICD2D::CreateD2DWicBitmapRenderTarget(d2dFactory, ppWicBitmap, width, height, &renderTarget));
     if (FAILED(hr))
         return hr;
     renderTarget->BeginDraw();
@@ -132,9 +131,8 @@ HRESULT InitOverlay(const OverlayRecord& options, IWICBitmapSource** wicBitmapOv
         return S_OK;
     // Unscaled and without load flags, so a theme's image for the id is taken.
     HRESULT hr;
-    // clang-format off
-    VERIFY(hr = LoadWICBitmapFromTIF(wicBitmapOverlay, options.overlayResourceID, 0, 0, GUID_WICPixelFormat32bppPBGRA));
-    // clang-format on
+    VERIFY(hr = LoadWICBitmapFromTIF(wicBitmapOverlay, options.overlayResourceID, 0, 0,
+                                     GUID_WICPixelFormat32bppPBGRA));
     return hr;
 }
 
@@ -148,9 +146,11 @@ HRESULT OverlayBitmap(ID2D1Factory* d2dFactory, const OverlayRecord& options, IW
         return hr;
 
     ComPtr<IWICBitmapSource> wicBitmap32;
-    // clang-format off
-    VERIFY(hr = WICD2D::ConvertToWICFormat(wicBitmap, (resourceFlags & LR_PREMULTIPLIEDALPHA) ? GUID_WICPixelFormat32bppPBGRA : GUID_WICPixelFormat32bppBGRA, &wicBitmap32));
-    // clang-format on
+    VERIFY(hr = WICD2D::ConvertToWICFormat(wicBitmap,
+                                           (resourceFlags & LR_PREMULTIPLIEDALPHA)
+                                               ? GUID_WICPixelFormat32bppPBGRA
+                                               : GUID_WICPixelFormat32bppBGRA,
+                                           &wicBitmap32));
     if (FAILED(hr))
         return hr;
     // A format the converter cannot make: the base goes on as it is.

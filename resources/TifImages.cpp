@@ -60,6 +60,7 @@ HRESULT DecodeTifResource(IStream* pStream, const GUID& guid, ComPtr<IWICBitmapS
 {
     HRESULT hr;
     ComPtr<IWICBitmapDecoder> ipDecoder;
+    // Unwrapped: a line break after "(" would put a blank into the step text.
     // clang-format off
     VERIFY(hr = WICD2D::GetWICImagingFactory()->CreateDecoderFromStream(pStream, NULL, WICDecodeMetadataCacheOnDemand, &ipDecoder));
     // clang-format on
@@ -122,10 +123,10 @@ HRESULT LoadWICBitmapFromTIF(IWICBitmapSource** ppBitmap, INT32 resourceID, INT3
         ComPtr<IWICBitmapScaler> scaler;
         if (SUCCEEDED(VERIFY(WICD2D::GetWICImagingFactory()->CreateBitmapScaler(&scaler))))
         {
-            // clang-format off
-            if (SUCCEEDED(VERIFY(scaler->Initialize(pWicBitmap, sizeX, sizeY, WICD2D::WICBitmapInterpolationModeFromFlags(LR_BITMAP_FLAGS, true)))))
+            if (SUCCEEDED(VERIFY(
+                    scaler->Initialize(pWicBitmap, sizeX, sizeY,
+                                       WICD2D::WICBitmapInterpolationModeFromFlags(LR_BITMAP_FLAGS, true)))))
                 pWicBitmap = ComPtr<IWICBitmapSource>(scaler);
-            // clang-format on
         }
     }
     *ppBitmap = pWicBitmap.Detach();
@@ -150,10 +151,11 @@ HICON LoadIconResource(INT32 resourceID, INT32 sizeX, INT32 sizeY)
 
     const DWORD loadFlags = LR_CREATEDIBSECTION;
     ComPtr<IWICBitmapSource> bitmap;
-    // clang-format off
-    if (FAILED(VERIFY(LoadWICBitmapFromTIF(&bitmap, resourceID, sizeX, sizeY, (loadFlags & LR_PREMULTIPLIEDALPHA) ? GUID_WICPixelFormat32bppPBGRA : GUID_WICPixelFormat32bppBGRA, loadFlags))))
+    if (FAILED(VERIFY(LoadWICBitmapFromTIF(&bitmap, resourceID, sizeX, sizeY,
+                                           (loadFlags & LR_PREMULTIPLIEDALPHA) ? GUID_WICPixelFormat32bppPBGRA
+                                                                               : GUID_WICPixelFormat32bppBGRA,
+                                           loadFlags))))
         return nullptr;
-    // clang-format on
     if (!bitmap)
         return nullptr;
     UINT width = 0, height = 0;

@@ -110,9 +110,14 @@ public:
     {
         EXPECT_EQ(D2D1CreateFactory(D2D1_FACTORY_TYPE_SINGLE_THREADED, &m_factory), S_OK);
         m_canvas = SolidBitmap(width, height, kTransparent);
-        // clang-format off
-        EXPECT_EQ(m_factory->CreateWicBitmapRenderTarget(m_canvas, D2D1::RenderTargetProperties(WICD2D::D2D_RENDER_TARGET_TYPE, D2D1::PixelFormat(DXGI_FORMAT_B8G8R8A8_UNORM, D2D1_ALPHA_MODE_PREMULTIPLIED), 96, 96), &m_target), S_OK);
-        // clang-format on
+        EXPECT_EQ(
+            m_factory->CreateWicBitmapRenderTarget(
+                m_canvas,
+                D2D1::RenderTargetProperties(
+                    WICD2D::D2D_RENDER_TARGET_TYPE,
+                    D2D1::PixelFormat(DXGI_FORMAT_B8G8R8A8_UNORM, D2D1_ALPHA_MODE_PREMULTIPLIED), 96, 96),
+                &m_target),
+            S_OK);
     }
     ID2D1Factory* Factory() const { return m_factory; }
     ID2D1RenderTarget* Target() const { return m_target; }
