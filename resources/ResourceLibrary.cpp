@@ -39,12 +39,11 @@ wchar_t* CopyToProcessHeap(const std::wstring& text)
     return copy;
 }
 
-// Builds the theme catalogue from the user's "Theme" setting and puts it in
-// place of the previous one.
+// Builds the theme catalogue from the user's "Theme" setting; the assignment
+// deletes the previous one once the new one is in place.
 void ReplaceThemeCatalogue()
 {
     const std::wstring themePath = ReadRegistryString(HKEY_CURRENT_USER, g_settingsKeyPath.c_str(), L"Theme");
-    std::unique_ptr<ThemeCatalogue> previous = std::move(g_themeCatalogue);
     g_themeCatalogue = LoadThemeCatalogue(themePath.c_str());
 }
 } // namespace
