@@ -53,6 +53,7 @@ inline void DestroyIconValue(HICON icon) { DestroyIcon(icon); }
 inline void DeleteGdiObject(HGDIOBJ object) { DeleteObject(object); }
 inline void DeleteDCValue(HDC dc) { DeleteDC(dc); }
 inline void DestroyWindowValue(HWND window) { DestroyWindow(window); }
+inline void ReleaseMutexValue(HANDLE mutex) { ReleaseMutex(mutex); }
 } // namespace HolderDetail
 
 // Kernel handles that use null for "none" (tokens, processes, threads, events, mutexes).
@@ -67,6 +68,9 @@ using UniqueGdiObject = UniqueResource<HGDIOBJ, HolderDetail::DeleteGdiObject>;
 using UniqueHBitmap = UniqueResource<HBITMAP, HolderDetail::DeleteGdiObject>;
 using UniqueMemoryDC = UniqueResource<HDC, HolderDetail::DeleteDCValue>;
 using UniqueHWnd = UniqueResource<HWND, HolderDetail::DestroyWindowValue>;
+// The ownership of a mutex that a wait obtained, given back with ReleaseMutex
+// (the handle itself stays open).
+using MutexOwnership = UniqueResource<HANDLE, HolderDetail::ReleaseMutexValue>;
 
 // A DC from GetDC, given back with ReleaseDC.
 class WindowDC

@@ -1,27 +1,12 @@
 #include "core/Log.h"
 
+#include "core/Holders.h"
 #include "core/InitOrder.h"
 #include "core/Strings.h"
 
 std::recursive_mutex g_logLock GLINT_INIT_ORDER(INIT_ORDER_LOG);
 std::unique_ptr<LogSink> g_logSink GLINT_INIT_ORDER(INIT_ORDER_LOG);
 std::atomic<bool> g_shuttingDown{false};
-
-namespace
-{
-// Gives back a sink mutex that a wait obtained, also when queuing a line throws.
-class MutexRelease
-{
-public:
-    explicit MutexRelease(HANDLE mutex) : m_mutex(mutex) {}
-    ~MutexRelease() { ReleaseMutex(m_mutex); }
-    MutexRelease(const MutexRelease&) = delete;
-    MutexRelease& operator=(const MutexRelease&) = delete;
-
-private:
-    HANDLE m_mutex;
-};
-} // namespace
 
 std::wstring FormatLogLine(const wchar_t* format, va_list args)
 {
@@ -54,14 +39,15 @@ void Log(const wchar_t* format, ...)
     const DWORD offered = WaitForMultipleObjects(2, offer, FALSE, INFINITE);
     if (offered != WAIT_OBJECT_0 + 1 && offered != WAIT_ABANDONED_0 + 1)
         return;
-    const MutexRelease exclusiveHeld(sink->m_exclusiveMutex);
+    // Given back on every path, also when queuing a line throws.
+    const MutexOwnership exclusiveHeld(sink->m_exclusiveMutex);
     // An abandoned mutex is ours all the same: it is given back and the line dropped.
     if (offered != WAIT_OBJECT_0 + 1 || !sink->m_accepting)
         return;
     const DWORD queued = WaitForSingleObject(sink->m_queueMutex, INFINITE);
     if (queued != WAIT_OBJECT_0 && queued != WAIT_ABANDONED)
         return;
-    const MutexRelease queueHeld(sink->m_queueMutex);
+    const MutexOwnership queueHeld(sink->m_queueMutex);
     if (queued != WAIT_OBJECT_0)
         return;
     // The line is formatted only once the queue is ours.

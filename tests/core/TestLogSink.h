@@ -28,9 +28,8 @@ public:
     std::vector<std::wstring> Lines()
     {
         WaitForSingleObject(m_queueMutex, INFINITE);
-        std::vector<std::wstring> lines = m_queue;
-        ReleaseMutex(m_queueMutex);
-        return lines;
+        const MutexOwnership held(m_queueMutex);
+        return m_queue;
     }
 
     // Whether a line was queued since the last call.
