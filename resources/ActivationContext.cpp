@@ -98,3 +98,11 @@ LibraryActivation::~LibraryActivation()
     if (m_activated)
         DeactivateActCtx(0, m_cookie);
 }
+
+HMODULE LoadLibraryAsDataFile(const wchar_t* path)
+{
+    const LibraryActivation activation;
+    if (!activation.IsActive())
+        return nullptr;
+    return LoadLibraryExW(path, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+}

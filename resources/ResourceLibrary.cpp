@@ -74,11 +74,7 @@ void LoadResourceLibrary()
     folder.copy(path.data(), folder.size());
     PathAppendW(path.data(), kResourceLibraryName);
 
-    {
-        const LibraryActivation activation;
-        if (activation.IsActive())
-            g_resourceLibrary = LoadLibraryExW(path.data(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-    }
+    g_resourceLibrary = LoadLibraryAsDataFile(path.data());
     if (!g_resourceLibrary)
         return;
 

@@ -53,13 +53,6 @@ ComPtr<IWICBitmapSource> DecodeThemeImage(HMODULE theme, const wchar_t* name)
     return image;
 }
 
-UniqueHModule LoadThemeModule(const wchar_t* path)
-{
-    const LibraryActivation activation;
-    if (!activation.IsActive())
-        return UniqueHModule();
-    return UniqueHModule(LoadLibraryExW(path, nullptr, LOAD_LIBRARY_AS_DATAFILE));
-}
 } // namespace
 
 BOOL CALLBACK EnumThemeResourceProc(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR parameter)
@@ -86,7 +79,7 @@ std::unique_ptr<ThemeCatalogue> LoadThemeCatalogue(const wchar_t* path)
 
     if (!path || !*path)
         return catalogue;
-    const UniqueHModule theme = LoadThemeModule(path);
+    const UniqueHModule theme(LoadLibraryAsDataFile(path));
     if (!theme)
         return catalogue;
 
