@@ -10,11 +10,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <mutex>
 #include <vector>
 
 #include "core/ComPtr.h"
 #include "core/Holders.h"
+#include "resources/ExitCleanup.h"
 #include "resources/Icons.h"
 #include "resources/ImagingFactory.h"
 #include "resources/PixelConversions.h"
@@ -204,10 +204,8 @@ int main(int argc, char** argv)
             status = 0;
         }
     }
-    {
-        std::lock_guard guard(g_toolsLock);
-        s_wicImagingFactory.Reset();
-    }
+    // The factory goes while COM is still initialised.
+    ShutdownTools(true);
     CoUninitialize();
     return status;
 }

@@ -1,7 +1,6 @@
 #include "resources/ExitCleanup.h"
 
 #include <cstdlib>
-#include <memory>
 #include <mutex>
 
 #include "core/InitOrder.h"
@@ -20,12 +19,11 @@ void ShutdownTools(bool shutdown)
     {
         std::lock_guard guard(WICD2D::g_toolsLock);
         g_tifCache.clear();
-        // The holder is emptied before the factory is released.
-        ComPtr<IWICImagingFactory> factory = std::move(WICD2D::s_wicImagingFactory);
-        factory.Reset();
+        // Reset empties the holder first and then releases the factory.
+        WICD2D::s_wicImagingFactory.Reset();
     }
-    std::unique_ptr<ThemeCatalogue> catalogue = std::move(g_themeCatalogue);
-    catalogue.reset();
+    // As for the factory: the global is null before the catalogue is deleted.
+    g_themeCatalogue.reset();
     if (g_resourceLibrary)
     {
         FreeLibrary(g_resourceLibrary);
