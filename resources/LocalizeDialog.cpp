@@ -1,5 +1,6 @@
 #include "resources/LocalizeDialog.h"
 
+#include "core/Holders.h"
 #include "resources/ActivationContext.h"
 #include "resources/Languages.h"
 #include "resources/LocalizedStrings.h"
@@ -49,11 +50,11 @@ void LocalizeDialog(WORD templateId, HWND dialog, ...)
     const auto* dialogTemplate = loaded ? static_cast<const DLGTEMPLATE*>(LockResource(loaded)) : nullptr;
     if (!dialogTemplate)
         return;
-    const HWND instance = CreateTemplateInstance(module, dialogTemplate);
+    const UniqueHWnd instance(CreateTemplateInstance(module, dialogTemplate));
     if (!instance)
         return;
 
-    SetWindowTextW(dialog, WindowText(instance).c_str());
+    SetWindowTextW(dialog, WindowText(instance.get()).c_str());
 
     std::set<int> skipped;
     va_list ids;
@@ -67,7 +68,7 @@ void LocalizeDialog(WORD templateId, HWND dialog, ...)
         const int id = GetDlgCtrlID(child);
         if (!skipped.count(id))
         {
-            if (const HWND counterpart = GetDlgItem(instance, id))
+            if (const HWND counterpart = GetDlgItem(instance.get(), id))
             {
                 std::wstring text = WindowText(counterpart);
                 if (!text.empty())
@@ -78,6 +79,6 @@ void LocalizeDialog(WORD templateId, HWND dialog, ...)
         SendMessageW(dialog, WM_LOCALIZECHILD, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(child));
     }
 
-    SendMessageW(instance, WM_CLOSE, 0, 0);
-    DestroyWindow(instance);
+    // The holder destroys the instance after its own dialog procedure has ended it.
+    SendMessageW(instance.get(), WM_CLOSE, 0, 0);
 }
