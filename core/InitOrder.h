@@ -15,6 +15,6 @@
 // before every other later global, and so destroyed after them: their
 // destructors may still log.
 #define INIT_ORDER_LOG 1160
-// Every other global of the library (string cache, product identity, log,
-// open dialogs, progress dialog): built after the exit clean-up is registered.
+// Every other global of the library (string cache, product identity, open
+// dialogs, progress dialog): built after the log, so destroyed before it.
 #define INIT_ORDER_LATER 1200
