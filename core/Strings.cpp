@@ -65,7 +65,8 @@ int ReplaceAll(std::wstring& text, const wchar_t* search, const wchar_t* replace
 bool ContainsNoCase(const std::wstring& text, const wchar_t* search)
 {
     const std::wstring what = ToWString(search);
-    if (text.empty() || text.size() < what.size())
+    // An empty text contains nothing, not even the empty search text.
+    if (text.empty())
         return false;
     for (size_t start = 0; start + what.size() <= text.size(); ++start)
     {
