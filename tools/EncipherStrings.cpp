@@ -177,10 +177,12 @@ int main(int argc, char** argv)
             if (end == line.c_str() || (*end != ' ' && *end != '\t') || id > kLastStringId)
                 Fail(where + ": expected \"<id> <text>\"");
             const std::u16string text = Utf8ToUtf16(std::string(end + 1), where);
-            if (text.empty() || text.size() > 0xFFFF)
-                Fail(where + ": the text must hold 1 to 65535 units");
+            const std::u16string stored = StoredUnits(id, text, key);
+            // The length field is 16 bits; padding to whole words may add a unit.
+            if (text.empty() || stored.size() > 0xFFFF)
+                Fail(where + ": the text must store as 1 to 65535 units");
             Block& block = blocks[id / 16 + 1];
-            if (!block.emplace(id % 16, StoredUnits(id, text, key)).second)
+            if (!block.emplace(id % 16, stored).second)
                 Fail(where + ": id " + std::to_string(id) + " given twice");
         }
 
