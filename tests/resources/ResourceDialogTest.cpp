@@ -87,7 +87,7 @@ TEST_F(LocalizedDialog, SkippedControlsKeepTheirTextsButAreStillOffered)
 {
     SetLanguage(12);
     LocalizeDialog(kProgressTemplate, m_dialog.get(), kTextId, 0);
-    EXPECT_EQ(Text(Item(kTextId)), L"Please wait while Setup works.");
+    EXPECT_EQ(Text(Item(kTextId)), L"Please wait while Setup finishes its work.");
     EXPECT_EQ(Text(Item(IDCANCEL)), L"キャンセル");
     EXPECT_EQ(Text(m_dialog.get()), L"GlintPane セットアップ");
     size_t offered = 0;
