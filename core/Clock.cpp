@@ -29,6 +29,6 @@ uint64_t GetMilliseconds()
         return GetTickCount();
     LARGE_INTEGER now = {};
     QueryPerformanceCounter(&now);
-    // The product wraps modulo 2^64 before the division, as the counter's users expect.
+    // In unsigned 64-bit arithmetic: the product wraps modulo 2^64 before the division.
     return static_cast<uint64_t>(now.QuadPart) * 1000u / static_cast<uint64_t>(counter.frequency.QuadPart);
 }
