@@ -19,16 +19,10 @@ namespace
 {
 constexpr unsigned kStringsPerBlock = 16;
 
-// One entry of a string table as stored: its units, without terminator.
-struct StoredString
-{
-    std::vector<wchar_t> units;
-};
-
-// The entry at `slot` of a string-table block of `size` bytes. A block whose
-// length fields run past its end holds nothing from there on: such an entry
-// counts as missing, like an empty slot.
-std::optional<StoredString> EntryOfBlock(const BYTE* data, DWORD size, unsigned slot)
+// The units of the entry at `slot` of a string-table block of `size` bytes,
+// as stored. A block whose length fields run past its end holds nothing from
+// there on: such an entry counts as missing, like an empty slot.
+std::optional<std::wstring> EntryOfBlock(const BYTE* data, DWORD size, unsigned slot)
 {
     DWORD offset = 0;
     for (unsigned index = 0; index < kStringsPerBlock; ++index)
@@ -44,16 +38,16 @@ std::optional<StoredString> EntryOfBlock(const BYTE* data, DWORD size, unsigned 
         {
             if (length == 0)
                 return std::nullopt;
-            StoredString entry{std::vector<wchar_t>(length)};
-            std::memcpy(entry.units.data(), data + offset, length * sizeof(wchar_t));
-            return entry;
+            std::wstring units(length, L'\0');
+            std::memcpy(units.data(), data + offset, length * sizeof(wchar_t));
+            return units;
         }
         offset += length * sizeof(wchar_t);
     }
     return std::nullopt;
 }
 
-std::optional<StoredString> FindStoredString(uint32_t id, LANGID language)
+std::optional<std::wstring> FindStoredString(uint32_t id, LANGID language)
 {
     const WORD block = static_cast<WORD>(id / kStringsPerBlock + 1);
     HMODULE module;
@@ -70,12 +64,12 @@ std::optional<StoredString> FindStoredString(uint32_t id, LANGID language)
 // The enciphered units as whole little-endian words, deciphered into `text`;
 // the text ends at its first zero unit, at the latest at the zero unit added
 // after them. False when the text cannot be read.
-bool Decipher(const StoredString& stored, std::wstring& text)
+bool Decipher(const std::wstring& stored, std::wstring& text)
 {
-    const size_t bytes = stored.units.size() * sizeof(wchar_t);
+    const size_t bytes = stored.size() * sizeof(wchar_t);
     const size_t words = (bytes + 3) / 4;
     std::vector<uint32_t> buffer(words + 1, 0);
-    std::memcpy(buffer.data(), stored.units.data(), bytes);
+    std::memcpy(buffer.data(), stored.data(), bytes);
     if (words > 1)
     {
         // Without the key the text cannot be read; it counts as missing.
@@ -90,11 +84,11 @@ bool Decipher(const StoredString& stored, std::wstring& text)
 }
 
 // The text of a stored string: as stored from id 20000 up, else deciphered.
-bool ReadStoredString(uint32_t id, const StoredString& stored, std::wstring& text)
+bool ReadStoredString(uint32_t id, const std::wstring& stored, std::wstring& text)
 {
     if (id < kFirstPlainStringId)
         return Decipher(stored, text);
-    text.assign(stored.units.begin(), stored.units.end());
+    text = stored;
     return true;
 }
 
@@ -122,7 +116,7 @@ const std::wstring& GetResourceString(uint32_t id)
     if (const auto cached = g_stringCache.find(key); cached != g_stringCache.end())
         return cached->second;
 
-    std::optional<StoredString> stored = FindStoredString(id, key.langId);
+    std::optional<std::wstring> stored = FindStoredString(id, key.langId);
     if (!stored && key.langId != 0)
     {
         // Language 0 lets the system choose by the thread's language.
