@@ -92,9 +92,9 @@ bool ReadStoredString(uint32_t id, const std::wstring& stored, std::wstring& tex
     return true;
 }
 
-// Converted texts only, and an entry that already holds the text (a string
-// found only in language 0) is left alone: a reader of an earlier reference
-// never sees its text change or move.
+// Takes the converted text. An entry that already holds it (a string found
+// only in language 0, looked up again) is left alone, so a reader of an
+// earlier reference never sees its text change or move.
 const std::wstring& StoreInCache(const StringCacheKey& key, const std::wstring& text)
 {
     const auto [entry, added] = g_stringCache.try_emplace(key, text);
