@@ -14,14 +14,12 @@
 #include "core/ComPtr.h"
 #include "resources/Direct2D.h"
 #include "resources/ImagingFactory.h"
+#include "tests/resources/ImagingTestImages.h"
 
 // The calling thread stays in a COM apartment for the whole test program.
-class ComApartment : public testing::Environment
-{
-public:
-    void SetUp() override { ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))); }
-};
-inline testing::Environment* const s_comApartment = testing::AddGlobalTestEnvironment(new ComApartment);
+inline testing::Environment* const s_comApartment =
+    testing::AddGlobalTestEnvironment(new ImagingTest::ComEnvironment);
+using ImagingTest::RefCount;
 
 // One pixel as its four bytes in memory order (blue, green, red, alpha).
 struct Bgra
@@ -139,10 +137,3 @@ private:
     ComPtr<IWICBitmap> m_canvas;
     ComPtr<ID2D1RenderTarget> m_target;
 };
-
-// The reference count of an interface, read without changing it.
-inline ULONG RefCount(IUnknown* object)
-{
-    object->AddRef();
-    return object->Release();
-}
