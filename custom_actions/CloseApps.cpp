@@ -16,11 +16,12 @@ BOOL CALLBACK CloseAppletWindow(HWND window, LPARAM)
 {
     if (!GetPropW(window, kAppletProperty))
         return TRUE;
+    const DWORD appletThread = GetWindowThreadProcessId(window, nullptr);
     for (DWORD elapsed = 0; elapsed < kGiveUpMilliseconds; elapsed += kRoundMilliseconds)
     {
         if (!IsWindow(window))
             break;
-        PostThreadMessageW(GetWindowThreadProcessId(window, nullptr), WM_QUIT, 0, 0);
+        PostThreadMessageW(appletThread, WM_QUIT, 0, 0);
         Sleep(kRoundMilliseconds);
     }
     return TRUE;
@@ -30,10 +31,10 @@ extern "C" UINT __stdcall CloseApps(MSIHANDLE)
 {
     if (HWND tray = FindWindowW(kTrayWindowClass, nullptr))
     {
+        const DWORD trayThread = GetWindowThreadProcessId(tray, nullptr);
         for (DWORD elapsed = 0; elapsed < kGiveUpMilliseconds; elapsed += kRoundMilliseconds)
         {
             PostMessageW(tray, WM_DESTROY, 0, 0);
-            const DWORD trayThread = GetWindowThreadProcessId(tray, nullptr);
             // A successful post need not clear the last error, so the test below
             // reads this post's own result.
             SetLastError(ERROR_SUCCESS);
