@@ -56,6 +56,8 @@ TEST(ResourceLoad, OnceTheLibraryCanBeFoundTheNextMissLoadsItButWithoutIdentityB
     EXPECT_EQ(g_themeCatalogue, nullptr);
     Miss();
     EXPECT_EQ(CountLinesContaining(LogLinesSince(mark), L"loaded resource DLL"), 1u);
-    // Strings below 20000 cannot be deciphered without the product identity's key.
+    // Strings below 20000 cannot be deciphered without the product identity's
+    // key and count as missing; those of one word are stored as they are.
+    EXPECT_TRUE(GetResourceString(6).empty());
     EXPECT_EQ(GetResourceString(1), L"OK");
 }
