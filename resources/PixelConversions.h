@@ -16,8 +16,9 @@ bool IsPremultipliedFormat(GUID format);
 // WIC cannot convert between the two formats: success and nothing handed out.
 HRESULT ConvertToWICFormat(IWICBitmapSource* pBitmap, GUID dstFormat, IWICBitmapSource** result);
 
-// 32-bit BGRA. Without preMultiply: the source itself when it is 32bppPBGRA,
-// else a lazy converter to 32bppPBGRA (premultiplied sources) or 32bppBGRA.
+// 32-bit BGRA. Without preMultiply: the source itself when it is 32bppPBGRA
+// or 32bppBGRA, else a lazy converter to 32bppPBGRA (premultiplied sources)
+// or 32bppBGRA.
 // With preMultiply: a new 32bppPBGRA memory bitmap holding the premultiplied
 // pixels. May throw GlintException on the first use of the factory.
 HRESULT ConvertToPBGRA(IWICBitmapSource* pBitmapSource, bool preMultiply, IWICBitmapSource** result);
