@@ -67,8 +67,8 @@ namespace
 void DrawBase(ID2D1RenderTarget* renderTarget, const OverlayRecord& options, IWICBitmapSource* sourceBitmap)
 {
     // A position outside 0 to 8 sets no corner: the square then sits at the top left.
-    float left = 0, top = 0, s = 0, side = 0;
-    GetOverlayPlacement(options.basePosition, options.baseScale, &left, &top, &s, &side);
+    float left = 0, top = 0, s = 0, height = 0; // a square: height equals s
+    GetOverlayPlacement(options.basePosition, options.baseScale, &left, &top, &s, &height);
     HRESULT hr;
     ComPtr<ID2D1Bitmap> bitmap;
     VERIFY(hr = WICD2D::CreateD2DBitmapFromWicBitmap(renderTarget, sourceBitmap, &bitmap));
@@ -82,8 +82,8 @@ void DrawBase(ID2D1RenderTarget* renderTarget, const OverlayRecord& options, IWI
 void DrawOverlay(ID2D1RenderTarget* renderTarget, const OverlayRecord& options,
                  IWICBitmapSource* overlayBitmap)
 {
-    float left = 0, top = 0, s = 0, side = 0;
-    GetOverlayPlacement(options.overlayPosition, options.overlayScale, &left, &top, &s, &side);
+    float left = 0, top = 0, s = 0, height = 0; // a square: height equals s
+    GetOverlayPlacement(options.overlayPosition, options.overlayScale, &left, &top, &s, &height);
     D2D1::Matrix3x2F transform = D2D1::Matrix3x2F::Translation(left, top);
     if (options.rotation != 0)
     {
