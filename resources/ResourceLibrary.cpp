@@ -46,6 +46,31 @@ void ReplaceThemeCatalogue()
     const std::wstring themePath = ReadRegistryString(HKEY_CURRENT_USER, g_settingsKeyPath.c_str(), L"Theme");
     g_themeCatalogue = LoadThemeCatalogue(themePath.c_str());
 }
+
+// The value of an integer resource type or name, as the miss log lines show it.
+int IdValue(const wchar_t* resource)
+{
+    return static_cast<int>(reinterpret_cast<INT_PTR>(resource));
+}
+
+// `find` in the primary module, else in the resource library, which the
+// first miss loads; *module receives the module it was found in, else null.
+template <class Find> HRSRC FindInModules(const Find& find, HMODULE* module)
+{
+    *module = nullptr;
+    if (const HRSRC found = find(g_primaryModule))
+    {
+        *module = g_primaryModule;
+        return found;
+    }
+    LoadResourceLibrary();
+    if (!g_resourceLibrary)
+        return nullptr;
+    const HRSRC found = find(g_resourceLibrary);
+    if (found)
+        *module = g_resourceLibrary;
+    return found;
+}
 } // namespace
 
 std::wstring GetInstallFolder()
@@ -88,48 +113,21 @@ void LoadResourceLibrary()
 
 HRSRC FindResourceInModules(const wchar_t* type, const wchar_t* name, HMODULE* module)
 {
-    *module = nullptr;
-    if (const HRSRC found = FindResourceW(g_primaryModule, name, type))
-    {
-        *module = g_primaryModule;
+    if (const HRSRC found = FindInModules([&](HMODULE in) { return FindResourceW(in, name, type); }, module))
         return found;
-    }
-    LoadResourceLibrary();
-    if (g_resourceLibrary)
-    {
-        if (const HRSRC found = FindResourceW(g_resourceLibrary, name, type))
-        {
-            *module = g_resourceLibrary;
-            return found;
-        }
-    }
-    Log(L"ResourceID %d of type %d not found in resource DLL",
-        static_cast<int>(reinterpret_cast<INT_PTR>(name)), static_cast<int>(reinterpret_cast<INT_PTR>(type)));
+    Log(L"ResourceID %d of type %d not found in resource DLL", IdValue(name), IdValue(type));
     return nullptr;
 }
 
 HRSRC FindResourceExInModules(const wchar_t* type, const wchar_t* name, LANGID language, HMODULE* module)
 {
-    *module = nullptr;
-    if (const HRSRC found = FindResourceExW(g_primaryModule, type, name, language))
-    {
-        *module = g_primaryModule;
+    if (const HRSRC found =
+            FindInModules([&](HMODULE in) { return FindResourceExW(in, type, name, language); }, module))
         return found;
-    }
-    LoadResourceLibrary();
-    if (g_resourceLibrary)
-    {
-        if (const HRSRC found = FindResourceExW(g_resourceLibrary, type, name, language))
-        {
-            *module = g_resourceLibrary;
-            return found;
-        }
-    }
     // 0x32FF: from the system, no inserts, an argument array, and no line breaks in the text.
     wchar_t message[512] = {};
     FormatMessageW(0x32FF, nullptr, GetLastError(), g_uiLangId, message, 512, nullptr);
-    Log(L"Error %u: ResourceID %d of type %d not found in resource DLL - %s", GetLastError(),
-        static_cast<int>(reinterpret_cast<INT_PTR>(name)), static_cast<int>(reinterpret_cast<INT_PTR>(type)),
-        message);
+    Log(L"Error %u: ResourceID %d of type %d not found in resource DLL - %s", GetLastError(), IdValue(name),
+        IdValue(type), message);
     return nullptr;
 }
