@@ -22,7 +22,7 @@
 
 namespace
 {
-// The string every round looks up: 160 characters enciphered, with no tags.
+// The string every round looks up: 128 characters enciphered, with no tags.
 constexpr uint32_t c_stringId = 10511;
 // Ids the library holds, to give both maps a realistic size.
 constexpr uint32_t c_ids[] = {1,     2,   4,     6,     7,     10507, 10508, 10509, 101, 10269, 10510, 10511,
