@@ -12,6 +12,7 @@
 
 using namespace WICD2D;
 using ImagingTest::RefCount;
+using ImagingTest::SystemHasText;
 
 namespace
 {
@@ -64,15 +65,6 @@ HRESULT CreationCodeOutsideApartment()
         })
         .join();
     return code;
-}
-
-bool SystemHasText(HRESULT code)
-{
-    wchar_t* text = nullptr;
-    const DWORD length = FormatMessageW(0x13FF, nullptr, static_cast<DWORD>(code), 0x400,
-                                        reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    LocalFree(text);
-    return length != 0;
 }
 
 DWORD WINAPI TakeAndLeaveLock(void*)

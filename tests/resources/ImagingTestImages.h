@@ -136,6 +136,19 @@ inline bool IsTopDown(HBITMAP dib)
     return topDown;
 }
 
+// Whether the system has a message text for the code: only then does a
+// failed step leave a report.
+inline bool SystemHasText(HRESULT code)
+{
+    wchar_t* text = nullptr;
+    const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_IGNORE_INSERTS |
+                                            FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_MAX_WIDTH_MASK,
+                                        nullptr, static_cast<DWORD>(code), 0x400,
+                                        reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    LocalFree(text);
+    return length != 0;
+}
+
 // The Windows version that the system reports, asked of ntdll directly.
 inline bool WindowsAtLeast(DWORD major, DWORD minor)
 {

@@ -158,17 +158,6 @@ TEST_F(TifImages, FallsBackFromTheThemeToTheResource)
     EXPECT_FALSE(missing);
 }
 
-// Whether the system has a message text for the code: only then is a step reported.
-bool HasSystemMessage(HRESULT hr)
-{
-    wchar_t* text = nullptr;
-    const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_IGNORE_INSERTS |
-                                            FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_MAX_WIDTH_MASK,
-                                        nullptr, hr, 0x400, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    LocalFree(text);
-    return length != 0;
-}
-
 TEST_F(TifImages, RefusesResourcesThatAreNoUsableImage)
 {
     const std::wstring decoder =
@@ -191,7 +180,8 @@ TEST_F(TifImages, RefusesResourcesThatAreNoUsableImage)
         const HRESULT hr = LoadWICBitmapFromTIF(&image, c.id, 0, 0, GUID_WICPixelFormat32bppPBGRA);
         EXPECT_TRUE(FAILED(hr)) << c.id;
         EXPECT_FALSE(image) << c.id;
-        EXPECT_EQ(Logged(sink.operator->(), c.step), HasSystemMessage(hr)) << c.id << " " << std::hex << hr;
+        EXPECT_EQ(Logged(sink.operator->(), c.step), ImagingTest::SystemHasText(hr))
+            << c.id << " " << std::hex << hr;
     }
     EXPECT_TRUE(g_tifCache.empty());
 }
