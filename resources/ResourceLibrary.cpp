@@ -29,11 +29,12 @@ std::wstring FolderOf(const wchar_t* path)
     return std::wstring(path, fileName - path);
 }
 
-// The copy of the load path that the log line reads and the exit clean-up frees.
+// The copy of the load path that the log line reads and the exit clean-up
+// frees. Serialized: other threads of the host use the process heap too.
 wchar_t* CopyToProcessHeap(const std::wstring& text)
 {
-    auto* copy = static_cast<wchar_t*>(HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY | HEAP_NO_SERIALIZE,
-                                                 (text.size() + 1) * sizeof(wchar_t)));
+    auto* copy = static_cast<wchar_t*>(
+        HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, (text.size() + 1) * sizeof(wchar_t)));
     if (copy)
         text.copy(copy, text.size());
     return copy;
