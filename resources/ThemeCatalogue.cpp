@@ -98,11 +98,9 @@ std::unique_ptr<ThemeCatalogue> LoadThemeCatalogue(const wchar_t* path)
         // An odd last byte is no character.
         entry.pathText.assign(SizeofResource(theme.get(), text) / sizeof(wchar_t), L'\0');
         std::memcpy(entry.pathText.data(), textBytes, entry.pathText.size() * sizeof(wchar_t));
-        ComPtr<IWICBitmapSource> image = DecodeThemeImage(theme.get(), name);
-        if (!image)
-            continue;
-        entry.bitmap = image;
-        ++imagesFound;
+        entry.bitmap = DecodeThemeImage(theme.get(), name);
+        if (entry.bitmap)
+            ++imagesFound;
     }
     catalogue->themePath = path;
 
