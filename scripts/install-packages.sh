@@ -2,9 +2,10 @@
 # Installs what the build and the tests need on Debian, skipping what is there.
 set -eu
 # g++ (the host's own compiler) builds the build-time programs in tools/.
+# libgl1:i386 (only recommended by Wine) lets Direct2D draw through Mesa.
 packages=(cmake ninja-build g++ g++-mingw-w64-i686 googletest
-          wine wine32:i386 wine64 wixl msitools
-          xvfb xauth libgl1-mesa-dri:i386 libglx-mesa0:i386 libgl1:i386)
+          wine wine32:i386 wine64 wixl
+          xvfb libgl1-mesa-dri:i386 libglx-mesa0:i386 libgl1:i386)
 as_root() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }
 
 missing=()
@@ -18,4 +19,11 @@ if ! dpkg --print-foreign-architectures | grep -qx i386; then
     as_root dpkg --add-architecture i386
 fi
 as_root apt-get update -qq
-as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# dpkg's progress is shown only when the installation fails.
+log=$(mktemp)
+if ! as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" \
+    >"$log" 2>&1; then
+    cat "$log"
+    exit 1
+fi
+rm -f "$log"
