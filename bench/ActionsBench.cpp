@@ -4,6 +4,8 @@
 // that WaitWithMessageLoop spends waiting two seconds for a process; prints
 // the DLL's size and the DLLs it imports.
 //     actions_bench.exe [rounds]
+// Every load of GlintPaneCA.dll takes a TLS index that its unload does not give
+// back, so one process manages about 500 rounds at most.
 #include "core/Holders.h"
 #include "core/MessageLoopWait.h"
 
@@ -156,10 +158,15 @@ std::vector<std::string> ImportedDlls(const std::vector<char>& image)
     return names;
 }
 
-void PrintSizeAndImports(const std::wstring& dll)
+std::vector<char> ReadImage(const std::wstring& dll)
 {
     std::ifstream file(std::filesystem::path(dll), std::ios::binary);
-    const std::vector<char> image((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    return std::vector<char>((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+void PrintSizeAndImports(const std::wstring& dll)
+{
+    const std::vector<char> image = ReadImage(dll);
     std::printf("GlintPaneCA.dll: %zu bytes (%.0f KB); imports:", image.size(), image.size() / 1024.0);
     for (const std::string& name : ImportedDlls(image))
         std::printf(" %s", name.c_str());
@@ -193,6 +200,14 @@ int main(int argc, char** argv)
     TimeRounds(product, session, 5); // warm the file cache
     const RoundTimes productTimes = TimeRounds(product, session, rounds);
     const RoundTimes baselineTimes = TimeRounds(baseline, session, rounds);
+    // The DLLs that the product imports and the process does not hold yet are
+    // loaded and unloaded with it in every round; kept loaded, they leave the
+    // product's own load.
+    std::vector<UniqueHModule> imports;
+    for (const std::string& name : ImportedDlls(ReadImage(product)))
+        imports.emplace_back(LoadLibraryA(name.c_str()));
+    const RoundTimes productResident = TimeRounds(product, session, rounds);
+    const RoundTimes baselineResident = TimeRounds(baseline, session, rounds);
     MsiCloseHandle(session);
     if (productTimes.whole < 0 || baselineTimes.whole < 0)
         return 1;
@@ -204,6 +219,10 @@ int main(int argc, char** argv)
                 1000 * baselineTimes.actions);
     std::printf("  ratio               %9.2f      %9.2f\n", productTimes.whole / baselineTimes.whole,
                 productTimes.actions / baselineTimes.actions);
+    std::printf("  whole round with the product's imported DLLs kept loaded: %.3f ms against %.3f ms, "
+                "ratio %.2f\n",
+                1000 * productResident.whole, 1000 * baselineResident.whole,
+                productResident.whole / baselineResident.whole);
 
     MeasureWaitCpu();
     PrintSizeAndImports(product);
