@@ -24,11 +24,19 @@ UniqueHKEY OpenKey(HKEY root, const wchar_t* subkey, REGSAM access)
     return key;
 }
 
-// The value's size in bytes, or false when it cannot be queried.
-bool QueryValueSize(HKEY key, const wchar_t* name, DWORD& size)
+// Opens root\subkey in the 64-bit view and asks for the value's size in
+// bytes. An empty key when the root or subkey is missing, the key cannot be
+// opened, or the value cannot be queried or holds nothing.
+UniqueHKEY OpenValueForRead(HKEY root, const wchar_t* subkey, const wchar_t* name, DWORD& size)
 {
     size = 0;
-    return RegQueryValueExW(key, name, nullptr, nullptr, nullptr, &size) == ERROR_SUCCESS;
+    if (!root || IsNullOrEmpty(subkey))
+        return {};
+    UniqueHKEY key = OpenKey(root, subkey, kReadAccess64);
+    if (!key || RegQueryValueExW(key.get(), name, nullptr, nullptr, nullptr, &size) != ERROR_SUCCESS ||
+        size == 0)
+        return {};
+    return key;
 }
 } // namespace
 
@@ -68,11 +76,9 @@ DWORD ReadLanguageSetting(const wchar_t* subkey)
 
 std::wstring ReadRegistryString(HKEY root, const wchar_t* subkey, const wchar_t* name)
 {
-    if (!root || IsNullOrEmpty(subkey))
-        return {};
-    const UniqueHKEY key = OpenKey(root, subkey, kReadAccess64);
     DWORD size;
-    if (!key || !QueryValueSize(key.get(), name, size) || size == 0)
+    const UniqueHKEY key = OpenValueForRead(root, subkey, name, size);
+    if (!key)
         return {};
     // Room for the value's bytes, rounded up to whole characters; an odd last byte is dropped below.
     std::vector<wchar_t> buffer((size + 1) / sizeof(wchar_t), L'\0');
@@ -85,11 +91,9 @@ std::wstring ReadRegistryString(HKEY root, const wchar_t* subkey, const wchar_t*
 
 std::vector<BYTE> ReadRegistryBinary(HKEY root, const wchar_t* subkey, const wchar_t* name)
 {
-    if (!root || IsNullOrEmpty(subkey))
-        return {};
-    const UniqueHKEY key = OpenKey(root, subkey, kReadAccess64);
     DWORD size;
-    if (!key || !QueryValueSize(key.get(), name, size) || size == 0)
+    const UniqueHKEY key = OpenValueForRead(root, subkey, name, size);
+    if (!key)
         return {};
     std::vector<BYTE> bytes(size, 0);
     const LONG error = RegQueryValueExW(key.get(), name, nullptr, nullptr, bytes.data(), &size);
