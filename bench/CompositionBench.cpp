@@ -14,6 +14,7 @@
 #include <mutex>
 #include <vector>
 
+#include "bench/BenchTiming.h"
 #include "core/ComPtr.h"
 #include "resources/Direct2D.h"
 #include "resources/ExitCleanup.h"
@@ -25,13 +26,6 @@ namespace
 {
 constexpr INT32 c_imageId = 130; // CompositionBench.rc
 constexpr UINT c_baseSide = 256;
-
-bool Check(HRESULT hr, const char* step)
-{
-    if (FAILED(hr))
-        std::printf("%s failed: 0x%lx\n", step, hr);
-    return SUCCEEDED(hr);
-}
 
 // A 256 x 256 premultiplied base with a gradient.
 ComPtr<IWICBitmap> MakeBase()
@@ -46,34 +40,6 @@ ComPtr<IWICBitmap> MakeBase()
               static_cast<UINT>(pixels.size()), pixels.data(), &bitmap),
           "CreateBitmapFromMemory");
     return bitmap;
-}
-
-// The median of five runs, in microseconds per round; setUp runs before each
-// round, outside the measured time.
-double MicrosecondsPerRound(
-    int rounds, const std::function<void()>& round, const std::function<void()>& setUp = [] {})
-{
-    LARGE_INTEGER frequency;
-    QueryPerformanceFrequency(&frequency);
-    setUp();
-    round(); // warm-up: the first round loads the codecs
-    std::vector<double> runs;
-    for (int run = 0; run < 5; ++run)
-    {
-        LONGLONG ticks = 0;
-        for (int i = 0; i < rounds; ++i)
-        {
-            setUp();
-            LARGE_INTEGER start, end;
-            QueryPerformanceCounter(&start);
-            round();
-            QueryPerformanceCounter(&end);
-            ticks += end.QuadPart - start.QuadPart;
-        }
-        runs.push_back(1e6 * static_cast<double>(ticks) / static_cast<double>(frequency.QuadPart) / rounds);
-    }
-    std::sort(runs.begin(), runs.end());
-    return runs[runs.size() / 2];
 }
 
 void LoadTheKey()

@@ -12,6 +12,7 @@
 #include <functional>
 #include <vector>
 
+#include "bench/BenchTiming.h"
 #include "core/ComPtr.h"
 #include "core/Holders.h"
 #include "resources/ExitCleanup.h"
@@ -25,13 +26,6 @@ namespace
 {
 constexpr UINT c_imageSide = 256;
 constexpr int c_iconSide = 32;
-
-bool Check(HRESULT hr, const char* step)
-{
-    if (FAILED(hr))
-        std::printf("%s failed: 0x%lx\n", step, hr);
-    return SUCCEEDED(hr);
-}
 
 // A 256 x 256 straight-alpha image with a gradient and soft edges.
 ComPtr<IWICBitmap> MakeImage(IWICImagingFactory* factory)
@@ -152,27 +146,6 @@ void PlainPremultiply(IWICImagingFactory* factory, IWICBitmapSource* image)
         FAILED(lock->GetDataPointer(&size, &data)))
         return;
     converter->CopyPixels(&rect, stride, size, data);
-}
-
-// The median of five runs, in microseconds per round.
-double MicrosecondsPerRound(int rounds, const std::function<void()>& round)
-{
-    LARGE_INTEGER frequency;
-    QueryPerformanceFrequency(&frequency);
-    round(); // warm-up: the first round loads the codecs
-    std::vector<double> runs;
-    for (int run = 0; run < 5; ++run)
-    {
-        LARGE_INTEGER start, end;
-        QueryPerformanceCounter(&start);
-        for (int i = 0; i < rounds; ++i)
-            round();
-        QueryPerformanceCounter(&end);
-        runs.push_back(1e6 * static_cast<double>(end.QuadPart - start.QuadPart) /
-                       static_cast<double>(frequency.QuadPart) / rounds);
-    }
-    std::sort(runs.begin(), runs.end());
-    return runs[runs.size() / 2];
 }
 
 void Report(const char* what, double library, double plain)
