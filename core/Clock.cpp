@@ -29,6 +29,13 @@ uint64_t GetMilliseconds()
         return GetTickCount();
     LARGE_INTEGER now = {};
     QueryPerformanceCounter(&now);
-    // In unsigned 64-bit arithmetic: the product wraps modulo 2^64 before the division.
-    return static_cast<uint64_t>(now.QuadPart) * 1000u / static_cast<uint64_t>(counter.frequency.QuadPart);
+    return CounterToMilliseconds(static_cast<uint64_t>(now.QuadPart),
+                                 static_cast<uint64_t>(counter.frequency.QuadPart));
+}
+
+uint64_t CounterToMilliseconds(uint64_t counter, uint64_t frequency)
+{
+    // Whole seconds and the rest apart: counter x 1000 would wrap 64 bits after
+    // about 71 days where the counter runs at the processor's clock.
+    return counter / frequency * 1000u + counter % frequency * 1000u / frequency;
 }

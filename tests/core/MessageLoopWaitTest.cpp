@@ -180,3 +180,24 @@ TEST(GetMilliseconds, FollowsTheElapsedTime)
     // Generous: only a clock that runs at the wrong rate should fail.
     EXPECT_LT(elapsed, 5000u);
 }
+
+TEST(GetMilliseconds, CounterReadingsPastTheProductsRangeKeepCounting)
+{
+    struct Case
+    {
+        uint64_t counter;
+        uint64_t frequency;
+        uint64_t milliseconds;
+    };
+    constexpr uint64_t kGigahertz3 = 3000000000u;
+    const Case cases[] = {
+        {123456789u, 10000000u, 12345u},         // a 10 MHz counter, rounded down
+        {3579545u * 2 + 1, 3579545u, 2000u},     // the ACPI timer's rate
+        {18446744073709551u, kGigahertz3, 6148914691u}, // the last reading whose x 1000 fits 64 bits
+        {18446744073709551u + kGigahertz3, kGigahertz3, 6148915691u}, // one second later
+        {6220800u * kGigahertz3, kGigahertz3, 6220800000u},           // 72 days at 3 GHz
+        {6220800u * kGigahertz3 + kGigahertz3 / 2, kGigahertz3, 6220800500u},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CounterToMilliseconds(c.counter, c.frequency), c.milliseconds) << c.counter;
+}
