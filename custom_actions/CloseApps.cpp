@@ -29,23 +29,23 @@ BOOL CALLBACK CloseAppletWindow(HWND window, LPARAM)
 
 extern "C" UINT __stdcall CloseApps(MSIHANDLE)
 {
-    if (HWND tray = FindWindowW(kTrayWindowClass, nullptr))
+    // Each round takes the window found now and asks for its own thread: when
+    // one tray window has gone, another of the class may still be there, and
+    // the thread id of the one that went may already belong to another thread.
+    HWND tray = FindWindowW(kTrayWindowClass, nullptr);
+    for (DWORD elapsed = 0; tray && elapsed < kGiveUpMilliseconds; elapsed += kRoundMilliseconds)
     {
-        const DWORD trayThread = GetWindowThreadProcessId(tray, nullptr);
-        for (DWORD elapsed = 0; elapsed < kGiveUpMilliseconds; elapsed += kRoundMilliseconds)
-        {
-            PostMessageW(tray, WM_DESTROY, 0, 0);
-            // A successful post need not clear the last error, so the test below
-            // reads this post's own result.
-            SetLastError(ERROR_SUCCESS);
-            PostThreadMessageW(trayThread, WM_QUIT, 0, 0);
-            // A tray application at a higher integrity level refuses our messages.
-            if (GetLastError() == ERROR_ACCESS_DENIED)
-                break;
-            if (!FindWindowW(kTrayWindowClass, nullptr))
-                break;
+        PostMessageW(tray, WM_DESTROY, 0, 0);
+        // A successful post need not clear the last error, so the test below
+        // reads this post's own result.
+        SetLastError(ERROR_SUCCESS);
+        PostThreadMessageW(GetWindowThreadProcessId(tray, nullptr), WM_QUIT, 0, 0);
+        // A tray application at a higher integrity level refuses our messages.
+        if (GetLastError() == ERROR_ACCESS_DENIED)
+            break;
+        tray = FindWindowW(kTrayWindowClass, nullptr);
+        if (tray)
             Sleep(kRoundMilliseconds);
-        }
     }
     EnumWindows(CloseAppletWindow, 0);
     return 0;

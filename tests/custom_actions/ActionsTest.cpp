@@ -160,12 +160,6 @@ TEST_F(GetAdminRightsTest, ElevatedProcessIsAdminAndElevatable)
     EXPECT_EQ(Property(L"IsElevatable"), L"1");
 }
 
-TEST_F(GetAdminRightsTest, StandardUserAndFilteredAdministrator)
-{
-    GTEST_SKIP() << "Wine's process token is always elevated (type full); a standard user's token and an "
-                    "administrator's filtered token cannot be produced here";
-}
-
 TEST_F(CloseAppsTest, ClosesTheTrayApplicationAndAppletWindowsOnly)
 {
     StandIn tray = StartStandIn(L"TrayApp.exe");
@@ -183,6 +177,28 @@ TEST_F(CloseAppsTest, ClosesTheTrayApplicationAndAppletWindowsOnly)
     MSG quit;
     EXPECT_FALSE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
     EXPECT_TRUE(IsWindow(bystander.get()));
+}
+
+TEST_F(CloseAppsTest, ClosesEveryTrayWindowOfTheClassOneAfterAnother)
+{
+    // Two tray applications: once the first has gone, the second window of the
+    // class is closed through its own thread.
+    StandIn first = StartStandIn(L"TrayApp.exe");
+    ASSERT_TRUE(first);
+    const HWND firstWindow = WaitForWindow(L"GlintPane");
+    ASSERT_NE(firstWindow, nullptr);
+    StandIn second = StartStandIn(L"TrayApp.exe");
+    ASSERT_TRUE(second);
+    HWND secondWindow = nullptr;
+    for (int i = 0; i < 1000 && !secondWindow; ++i, Sleep(20))
+        for (HWND w = FindWindowW(L"GlintPane", nullptr); w && !secondWindow;
+             w = FindWindowExW(nullptr, w, L"GlintPane", nullptr))
+            secondWindow = w != firstWindow ? w : nullptr;
+    ASSERT_NE(secondWindow, nullptr);
+
+    EXPECT_EQ(Run("CloseApps"), 0u);
+    EXPECT_TRUE(HasExited(first.get()));
+    EXPECT_TRUE(HasExited(second.get()));
 }
 
 TEST_F(CloseAppsTest, ClosesAppletWindowsWithoutTrayApplication)
@@ -210,11 +226,6 @@ TEST_F(CloseAppsTest, GivesUpOnATrayWindowThatNeverCloses)
     GetExitCodeProcess(tray.get(), &counts);
     EXPECT_EQ(counts & 0xFFFF, 200u) << "quit messages";
     EXPECT_EQ(counts >> 16, 200u) << "destroy messages";
-}
-
-TEST_F(CloseAppsTest, StopsAtOnceWhenTheTrayRefusesMessages)
-{
-    GTEST_SKIP() << "Wine never refuses a posted message with ERROR_ACCESS_DENIED (no integrity levels)";
 }
 
 namespace
@@ -286,12 +297,6 @@ TEST_F(LaunchTrayAppTest, StartsNothingWithoutAShellWindow)
     SetProperty(L"CustomActionData", recorder);
     EXPECT_EQ(Run("LaunchTrayApp"), 0u);
     EXPECT_EQ(CountProcesses(L"StartRecorder.exe"), 0);
-}
-
-TEST_F(LaunchTrayAppTest, StartsTheProgramWithTheShellsToken)
-{
-    GTEST_SKIP() << "Wine's CreateProcessWithTokenW ignores the token and every process runs as the same "
-                    "user, so the started program's user cannot be told from the installer's";
 }
 
 namespace
