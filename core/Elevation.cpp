@@ -3,10 +3,20 @@
 #include "core/Holders.h"
 #include "core/WindowsVersion.h"
 
-#include <windows.h>
 #include <shlobj.h>
 
 #include <cstdio>
+
+bool IsElevatedToken(bool tokenIsElevated, TOKEN_ELEVATION_TYPE type)
+{
+    return tokenIsElevated && (type == TokenElevationTypeFull || type == TokenElevationTypeDefault);
+}
+
+bool IsElevatableToken(TOKEN_ELEVATION_TYPE type)
+{
+    // An administrator's filtered token has an elevated twin; a standard user's has none.
+    return type == TokenElevationTypeLimited || type == TokenElevationTypeFull;
+}
 
 bool IsElevated()
 {
@@ -34,5 +44,19 @@ bool IsElevated()
         std::printf("Error: Couldn't retrieve the elevation token class\n");
         return false;
     }
-    return type == TokenElevationTypeFull || type == TokenElevationTypeDefault;
+    return IsElevatedToken(true, type);
+}
+
+bool IsElevatable()
+{
+    if (!IsWindowsVistaOrGreater())
+        return IsUserAnAdmin() != FALSE;
+    UniqueHandle token;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.put()))
+        return false;
+    TOKEN_ELEVATION_TYPE type = {};
+    DWORD size = 0;
+    if (!GetTokenInformation(token.get(), TokenElevationType, &type, sizeof(type), &size))
+        return false;
+    return IsElevatableToken(type);
 }

@@ -75,8 +75,32 @@ TEST(Elevation, WineProcessIsElevatedWithoutErrorLines)
     EXPECT_EQ(printed, "");
 }
 
-TEST(Elevation, LimitedAndStandardUserTokens)
+TEST(Elevation, AnswersFollowTheTokensElevationAndType)
 {
-    GTEST_SKIP() << "Wine's process token is always elevated (type full); a filtered administrator's "
-                    "token or a standard user's token cannot be produced here";
+    // Wine's token is always elevated with type full; the other rows are a
+    // standard user (default, not elevated), an administrator's filtered token
+    // (limited, not elevated) and an elevated token without a split (default).
+    struct Case
+    {
+        bool tokenIsElevated;
+        TOKEN_ELEVATION_TYPE type;
+        bool isAdmin;
+        bool isElevatable;
+    };
+    const Case cases[] = {
+        {true, TokenElevationTypeFull, true, true},
+        {true, TokenElevationTypeDefault, true, false},
+        {false, TokenElevationTypeDefault, false, false},
+        {false, TokenElevationTypeLimited, false, true},
+        {true, TokenElevationTypeLimited, false, true},
+        {true, static_cast<TOKEN_ELEVATION_TYPE>(0), false, false},
+        {true, static_cast<TOKEN_ELEVATION_TYPE>(4), false, false},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(IsElevatedToken(c.tokenIsElevated, c.type), c.isAdmin)
+            << c.tokenIsElevated << ", type " << c.type;
+        EXPECT_EQ(IsElevatableToken(c.type), c.isElevatable) << "type " << c.type;
+    }
+    EXPECT_TRUE(IsElevatable());
 }
