@@ -1,7 +1,6 @@
 #include "resources/ImagingFactory.h"
 
 #include <mutex>
-#include <system_error>
 
 #include "core/GlintException.h"
 #include "core/InitOrder.h"
@@ -10,18 +9,6 @@
 
 namespace WICD2D
 {
-CriticalSection::CriticalSection()
-{
-    if (!InitializeCriticalSectionEx(&m_section, 0, 0))
-        throw std::system_error(HResultFromWin32(GetLastError()), std::system_category(),
-                                "InitializeCriticalSectionEx");
-}
-
-CriticalSection::~CriticalSection()
-{
-    DeleteCriticalSection(&m_section);
-}
-
 // Built first of the imaging globals and destroyed last, after the exit clean-up.
 CriticalSection g_toolsLock GLINT_INIT_ORDER(INIT_ORDER_IMAGING_LOCK);
 ComPtr<IWICImagingFactory> s_wicImagingFactory GLINT_INIT_ORDER(INIT_ORDER_IMAGING_FACTORY);

@@ -4,31 +4,13 @@
 #include <wincodec.h>
 
 #include "core/ComPtr.h"
+#include "core/CriticalSection.h"
 // Every imaging step uses the load flags and the conversions with the factory.
 #include "resources/LoadFlags.h"
 #include "resources/PixelConversions.h"
 
 namespace WICD2D
 {
-// A critical section that is initialised while the library loads and deleted
-// when it unloads. Usable with std::lock_guard.
-class CriticalSection
-{
-public:
-    // Throws std::system_error with the error as an HRESULT (facility Win32)
-    // when the section cannot be initialised.
-    CriticalSection();
-    ~CriticalSection();
-    CriticalSection(const CriticalSection&) = delete;
-    CriticalSection& operator=(const CriticalSection&) = delete;
-
-    void lock() { EnterCriticalSection(&m_section); }
-    void unlock() { LeaveCriticalSection(&m_section); }
-
-private:
-    CRITICAL_SECTION m_section;
-};
-
 // The imaging lock: taken by every request for the factory (test, creation
 // and read) and by the exit clean-up while it empties the image cache and
 // releases the factory; by nothing else. Only the log lock may be taken
