@@ -1,4 +1,4 @@
-#include "custom_actions/Module.h"
+#include "core/Module.h"
 
 // Called after the library's static objects are built. Nothing else happens
 // at load: everything is set up on first use.

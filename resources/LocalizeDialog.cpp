@@ -1,7 +1,7 @@
 #include "resources/LocalizeDialog.h"
 
 #include "core/Holders.h"
-#include "resources/ActivationContext.h"
+#include "core/LibraryActivation.h"
 #include "resources/Languages.h"
 #include "resources/LocalizedStrings.h"
 #include "resources/ResourceLibrary.h"

@@ -4,7 +4,7 @@
 #include "core/ProductSettings.h"
 #include "core/Registry.h"
 #include "core/Strings.h"
-#include "resources/ActivationContext.h"
+#include "resources/DataFileModule.h"
 #include "resources/Languages.h"
 #include "resources/ThemeCatalogue.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/Holders.h"
 #include "core/InitOrder.h"
-#include "resources/ActivationContext.h"
+#include "resources/DataFileModule.h"
 #include "resources/ImagingFactory.h"
 #include "resources/ResourceLibrary.h"
 

@@ -1,7 +1,7 @@
 #include "tests/resources/ResourceTestSupport.h"
 
+#include "core/LibraryActivation.h"
 #include "core/Strings.h"
-#include "resources/ActivationContext.h"
 #include "resources/Languages.h"
 #include "resources/LocalizedStrings.h"
 #include "resources/ResourceLibrary.h"

@@ -3,7 +3,7 @@
 // product identity, then with the key.
 #include "tests/resources/ResourceTestSupport.h"
 
-#include "custom_actions/Module.h"
+#include "core/Module.h"
 #include "resources/LocalizedStrings.h"
 #include "resources/ResourceLibrary.h"
 #include "resources/ThemeCatalogue.h"

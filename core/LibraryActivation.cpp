@@ -1,7 +1,7 @@
-#include "resources/ActivationContext.h"
+#include "core/LibraryActivation.h"
 
 #include "core/InitOrder.h"
-#include "custom_actions/Module.h"
+#include "core/Module.h"
 
 #include <mutex>
 
@@ -97,12 +97,4 @@ LibraryActivation::~LibraryActivation()
 {
     if (m_activated)
         DeactivateActCtx(0, m_cookie);
-}
-
-HMODULE LoadLibraryAsDataFile(const wchar_t* path)
-{
-    const LibraryActivation activation;
-    if (!activation.IsActive())
-        return nullptr;
-    return LoadLibraryExW(path, nullptr, LOAD_LIBRARY_AS_DATAFILE);
 }

@@ -22,7 +22,3 @@ private:
     bool m_activated = false;
     ULONG_PTR m_cookie = 0;
 };
-
-// LoadLibraryExW(path, LOAD_LIBRARY_AS_DATAFILE) inside a LibraryActivation
-// scope; null, without a load, when the context cannot be activated.
-HMODULE LoadLibraryAsDataFile(const wchar_t* path);

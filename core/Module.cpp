@@ -1,0 +1,3 @@
+#include "core/Module.h"
+
+HINSTANCE g_hModule = nullptr;

@@ -1,3 +1,0 @@
-#include "custom_actions/Module.h"
-
-HINSTANCE g_hModule = nullptr;
