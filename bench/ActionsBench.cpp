@@ -70,7 +70,7 @@ RoundTimes TimeRounds(const std::wstring& dll, MSIHANDLE session, int rounds)
             std::printf("cannot load %ls (error %lu)\n", dll.c_str(), GetLastError());
             return times;
         }
-        RunActions(library.get(), session);
+        RunActions(library.Get(), session);
     }
     QueryPerformanceCounter(&end);
     times.whole = Seconds(start, end) / rounds;
@@ -78,7 +78,7 @@ RoundTimes TimeRounds(const std::wstring& dll, MSIHANDLE session, int rounds)
     UniqueHModule library(LoadLibraryW(dll.c_str()));
     QueryPerformanceCounter(&start);
     for (int i = 0; i < rounds; ++i)
-        RunActions(library.get(), session);
+        RunActions(library.Get(), session);
     QueryPerformanceCounter(&end);
     times.actions = Seconds(start, end) / rounds;
     return times;
@@ -115,7 +115,7 @@ void MeasureWaitCpu()
     const uint64_t cpuBefore = ThreadCpu100ns();
     LARGE_INTEGER start, end;
     QueryPerformanceCounter(&start);
-    const DWORD result = WaitWithMessageLoop(child.get());
+    const DWORD result = WaitWithMessageLoop(child.Get());
     QueryPerformanceCounter(&end);
     const uint64_t cpu = ThreadCpu100ns() - cpuBefore;
     KillTimer(nullptr, timer);

@@ -16,6 +16,7 @@
 #include "core/ComPtr.h"
 #include "core/Holders.h"
 #include "resources/ExitCleanup.h"
+#include "resources/GdiObjectHolder.h"
 #include "resources/Icons.h"
 #include "resources/ImagingFactory.h"
 #include "resources/PixelConversions.h"
@@ -108,7 +109,7 @@ void PlainIconRound(IWICImagingFactory* factory, IStream* stream)
     BITMAPINFO info = {};
     info.bmiHeader = {sizeof(BITMAPINFOHEADER), c_iconSide, -c_iconSide, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
     void* bits = nullptr;
-    UniqueHBitmap colour(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    GdiObjectHolder colour(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     const UINT stride = c_iconSide * 4;
     if (!colour || FAILED(bgra->CopyPixels(nullptr, stride, stride * c_iconSide, static_cast<BYTE*>(bits))))
         return;
@@ -118,8 +119,8 @@ void PlainIconRound(IWICImagingFactory* factory, IStream* stream)
         for (int x = 0; x < c_iconSide; ++x)
             if (pixels[(y * c_iconSide + x) * 4 + 3] < 0x80)
                 mask[y * 4 + x / 8] |= static_cast<BYTE>(0x80 >> (x % 8));
-    UniqueHBitmap maskBitmap(CreateBitmap(c_iconSide, c_iconSide, 1, 1, mask));
-    ICONINFO iconInfo = {TRUE, 0, 0, maskBitmap.get(), colour.get()};
+    GdiObjectHolder maskBitmap(CreateBitmap(c_iconSide, c_iconSide, 1, 1, mask));
+    ICONINFO iconInfo = {TRUE, 0, 0, maskBitmap.Get(), colour.Get()};
     UniqueHIcon icon(CreateIconIndirect(&iconInfo));
 }
 

@@ -63,7 +63,7 @@ int main(int argc, char** argv)
         std::printf("cannot load %ls\n", libraryPath.c_str());
         return 1;
     }
-    g_primaryModule = library.get();
+    g_primaryModule = library.Get();
     InitProductSettings();
 
     // Fill the cache with every string in three languages, and a plain map beside it.

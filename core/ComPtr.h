@@ -1,8 +1,11 @@
 #pragma once
-// Reference-counting holder of one COM interface.
+// Reference-counting holder of one COM interface. Names its acts as the other
+// holders do: Get borrows, Reset releases, Detach hands the reference out, Put
+// releases and gives the address for an out-parameter.
 #include <windows.h>
 #include <objbase.h>
 
+#include <type_traits>
 #include <utility>
 
 template <class T>
@@ -11,13 +14,19 @@ class ComPtr
 public:
     ComPtr() = default;
     ComPtr(std::nullptr_t) {}
-    // Takes its own reference.
-    ComPtr(T* p) : m_p(p)
+    // Shares p: takes a reference of its own. An owned reference is adopted
+    // with Attach instead, so that taking one over cannot leak it.
+    explicit ComPtr(T* p) : m_p(p)
     {
         if (m_p)
             m_p->AddRef();
     }
     ComPtr(const ComPtr& other) : ComPtr(other.m_p) {}
+    // Shares an interface held as a derived one (IWICBitmap as IWICBitmapSource).
+    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+    ComPtr(const ComPtr<U>& other) : ComPtr(static_cast<T*>(other.Get()))
+    {
+    }
     ComPtr(ComPtr&& other) noexcept : m_p(std::exchange(other.m_p, nullptr)) {}
     ComPtr& operator=(ComPtr other) noexcept
     {
@@ -53,6 +62,7 @@ public:
     }
     void** PutVoid() { return reinterpret_cast<void**>(Put()); }
 
+    // Releases what is held; the holder is left empty.
     void Reset()
     {
         if (T* old = std::exchange(m_p, nullptr))

@@ -24,14 +24,14 @@ bool IsElevated()
         return IsUserAnAdmin() != FALSE;
 
     UniqueHandle token;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_READ, token.put()))
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_READ, token.Put()))
     {
         std::printf("Error: Couldn't open the process token\n");
         return false;
     }
     TOKEN_ELEVATION elevation = {};
     DWORD size = 0;
-    if (!GetTokenInformation(token.get(), TokenElevation, &elevation, sizeof(elevation), &size))
+    if (!GetTokenInformation(token.Get(), TokenElevation, &elevation, sizeof(elevation), &size))
     {
         std::printf("Error: Couldn't retrieve the elevation right of the current process token\n");
         return false;
@@ -39,7 +39,7 @@ bool IsElevated()
     if (!elevation.TokenIsElevated)
         return false;
     TOKEN_ELEVATION_TYPE type = {};
-    if (!GetTokenInformation(token.get(), TokenElevationType, &type, sizeof(type), &size))
+    if (!GetTokenInformation(token.Get(), TokenElevationType, &type, sizeof(type), &size))
     {
         std::printf("Error: Couldn't retrieve the elevation token class\n");
         return false;
@@ -52,11 +52,11 @@ bool IsElevatable()
     if (!IsWindowsVistaOrGreater())
         return IsUserAnAdmin() != FALSE;
     UniqueHandle token;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.put()))
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.Put()))
         return false;
     TOKEN_ELEVATION_TYPE type = {};
     DWORD size = 0;
-    if (!GetTokenInformation(token.get(), TokenElevationType, &type, sizeof(type), &size))
+    if (!GetTokenInformation(token.Get(), TokenElevationType, &type, sizeof(type), &size))
         return false;
     return IsElevatableToken(type);
 }

@@ -19,8 +19,8 @@ bool IsNullOrEmpty(const wchar_t* text)
 UniqueHKEY OpenKey(HKEY root, const wchar_t* subkey, REGSAM access)
 {
     UniqueHKEY key;
-    if (RegOpenKeyExW(root, subkey, 0, access, key.put()) != ERROR_SUCCESS)
-        key.release();
+    if (RegOpenKeyExW(root, subkey, 0, access, key.Put()) != ERROR_SUCCESS)
+        key.Detach();
     return key;
 }
 
@@ -33,7 +33,7 @@ UniqueHKEY OpenValueForRead(HKEY root, const wchar_t* subkey, const wchar_t* nam
     if (!root || IsNullOrEmpty(subkey))
         return {};
     UniqueHKEY key = OpenKey(root, subkey, kReadAccess64);
-    if (!key || RegQueryValueExW(key.get(), name, nullptr, nullptr, nullptr, &size) != ERROR_SUCCESS ||
+    if (!key || RegQueryValueExW(key.Get(), name, nullptr, nullptr, nullptr, &size) != ERROR_SUCCESS ||
         size == 0)
         return {};
     return key;
@@ -50,7 +50,7 @@ bool ReadRegistryDword(const wchar_t* subkey, const wchar_t* name, DWORD* value)
     // Read into a local: a failed query leaves the caller's DWORD as it was.
     DWORD read = 0;
     DWORD size = sizeof(read);
-    if (RegQueryValueExW(key.get(), name, nullptr, nullptr, reinterpret_cast<BYTE*>(&read), &size) !=
+    if (RegQueryValueExW(key.Get(), name, nullptr, nullptr, reinterpret_cast<BYTE*>(&read), &size) !=
         ERROR_SUCCESS)
         return false;
     *value = read;
@@ -68,7 +68,7 @@ DWORD ReadLanguageSetting(const wchar_t* subkey)
     // not whatever the query left in the buffer.
     DWORD language = 0;
     DWORD size = sizeof(language);
-    if (RegQueryValueExW(key.get(), L"Language", nullptr, nullptr, reinterpret_cast<BYTE*>(&language),
+    if (RegQueryValueExW(key.Get(), L"Language", nullptr, nullptr, reinterpret_cast<BYTE*>(&language),
                          &size) != ERROR_SUCCESS)
         return 0;
     return language;
@@ -82,7 +82,7 @@ std::wstring ReadRegistryString(HKEY root, const wchar_t* subkey, const wchar_t*
         return {};
     // Room for the value's bytes, rounded up to whole characters; an odd last byte is dropped below.
     std::vector<wchar_t> buffer((size + 1) / sizeof(wchar_t), L'\0');
-    if (RegQueryValueExW(key.get(), name, nullptr, nullptr, reinterpret_cast<BYTE*>(buffer.data()), &size) !=
+    if (RegQueryValueExW(key.Get(), name, nullptr, nullptr, reinterpret_cast<BYTE*>(buffer.data()), &size) !=
         ERROR_SUCCESS)
         return {};
     // A value stored without a terminating zero gives all its characters and nothing beyond.
@@ -96,7 +96,7 @@ std::vector<BYTE> ReadRegistryBinary(HKEY root, const wchar_t* subkey, const wch
     if (!key)
         return {};
     std::vector<BYTE> bytes(size, 0);
-    const LONG error = RegQueryValueExW(key.get(), name, nullptr, nullptr, bytes.data(), &size);
+    const LONG error = RegQueryValueExW(key.Get(), name, nullptr, nullptr, bytes.data(), &size);
     if (error != ERROR_SUCCESS)
     {
         const HRESULT hr = HResultFromWin32(static_cast<DWORD>(error));
@@ -112,10 +112,10 @@ HRESULT WriteRegistryValue(const RegistryValue& value)
 {
     UniqueHKEY key;
     const LONG error =
-        RegCreateKeyExW(value.root, value.subkey, 0, nullptr, 0, kWriteAccess64, nullptr, key.put(), nullptr);
+        RegCreateKeyExW(value.root, value.subkey, 0, nullptr, 0, kWriteAccess64, nullptr, key.Put(), nullptr);
     if (error != ERROR_SUCCESS)
     {
-        key.release();
+        key.Detach();
         return HResultFromWin32(static_cast<DWORD>(error));
     }
     // The result of each write is not looked at: only the key's creation is reported.
@@ -127,20 +127,20 @@ HRESULT WriteRegistryValue(const RegistryValue& value)
         {
             const auto* text = static_cast<const wchar_t*>(value.data);
             const DWORD bytes = static_cast<DWORD>((wcslen(text) + 1) * sizeof(wchar_t));
-            RegSetValueExW(key.get(), value.name, 0, value.type, static_cast<const BYTE*>(value.data), bytes);
+            RegSetValueExW(key.Get(), value.name, 0, value.type, static_cast<const BYTE*>(value.data), bytes);
         }
         else if (value.name)
         {
-            RegSetValueExW(key.get(), value.name, 0, value.type, nullptr, 0);
+            RegSetValueExW(key.Get(), value.name, 0, value.type, nullptr, 0);
         }
         break;
     case REG_DWORD:
-        RegSetValueExW(key.get(), value.name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value.dword),
+        RegSetValueExW(key.Get(), value.name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value.dword),
                        sizeof(value.dword));
         break;
     case REG_BINARY:
     case REG_NONE:
-        RegSetValueExW(key.get(), value.name, 0, value.type, static_cast<const BYTE*>(value.data),
+        RegSetValueExW(key.Get(), value.name, 0, value.type, static_cast<const BYTE*>(value.data),
                        value.size);
         break;
     default:

@@ -14,13 +14,13 @@ namespace
 bool EnableIncreaseQuotaPrivilege()
 {
     UniqueHandle token;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES, token.put()))
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES, token.Put()))
         return false;
     TOKEN_PRIVILEGES privileges = {};
     privileges.PrivilegeCount = 1;
     privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
     LookupPrivilegeValueW(nullptr, L"SeIncreaseQuotaPrivilege", &privileges.Privileges[0].Luid);
-    AdjustTokenPrivileges(token.get(), FALSE, &privileges, 0, nullptr, nullptr);
+    AdjustTokenPrivileges(token.Get(), FALSE, &privileges, 0, nullptr, nullptr);
     // Success with ERROR_NOT_ALL_ASSIGNED means the privilege is not held.
     return GetLastError() == ERROR_SUCCESS;
 }
@@ -40,13 +40,13 @@ UniqueHandle DuplicateShellToken()
     if (!process)
         return {};
     UniqueHandle shellToken;
-    if (!OpenProcessToken(process.get(), TOKEN_DUPLICATE, shellToken.put()))
+    if (!OpenProcessToken(process.Get(), TOKEN_DUPLICATE, shellToken.Put()))
         return {};
     UniqueHandle primaryToken;
     constexpr DWORD access =
         TOKEN_ASSIGN_PRIMARY | TOKEN_DUPLICATE | TOKEN_QUERY | TOKEN_ADJUST_DEFAULT | TOKEN_ADJUST_SESSIONID;
-    if (!DuplicateTokenEx(shellToken.get(), access, nullptr, SecurityImpersonation, TokenPrimary,
-                          primaryToken.put()))
+    if (!DuplicateTokenEx(shellToken.Get(), access, nullptr, SecurityImpersonation, TokenPrimary,
+                          primaryToken.Put()))
         return {};
     return primaryToken;
 }
@@ -69,11 +69,11 @@ extern "C" UINT __stdcall LaunchTrayApp(MSIHANDLE install)
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION started = {};
-    if (CreateProcessWithTokenW(token.get(), 0, path.c_str(), nullptr, 0, nullptr, folder.c_str(), &startup,
-                                &started))
-    {
-        CloseHandle(started.hThread);
-        CloseHandle(started.hProcess);
-    }
+    if (!CreateProcessWithTokenW(token.Get(), 0, path.c_str(), nullptr, 0, nullptr, folder.c_str(), &startup,
+                                 &started))
+        return 0;
+    // Nothing waits for the program: its handles go at once.
+    const UniqueHandle thread(started.hThread);
+    const UniqueHandle process(started.hProcess);
     return 0;
 }

@@ -1,6 +1,6 @@
 #include "custom_actions/MsiMessageBox.h"
 
-#include <msiquery.h>
+#include "custom_actions/MsiHandle.h"
 
 #include <cwchar>
 
@@ -30,10 +30,8 @@ int MsiMessageBox(MSIHANDLE install, const wchar_t* text, UINT type)
     if (std::wcscmp(uiLevel, L"2") == 0)
         return DefaultAnswer(type);
 
-    const MSIHANDLE record = MsiCreateRecord(1);
-    MsiRecordSetStringW(record, 0, text);
+    const UniqueMsiHandle record(MsiCreateRecord(1));
+    MsiRecordSetStringW(record.Get(), 0, text);
     const INSTALLMESSAGE kind = (type & MB_ICONINFORMATION) ? INSTALLMESSAGE_USER : INSTALLMESSAGE_WARNING;
-    const int result = MsiProcessMessage(install, static_cast<INSTALLMESSAGE>(kind | type), record);
-    MsiCloseHandle(record);
-    return result;
+    return MsiProcessMessage(install, static_cast<INSTALLMESSAGE>(kind | type), record.Get());
 }

@@ -40,7 +40,7 @@ HBITMAP MakeSquareBitmap(HBITMAP bitmap)
     if (width == height)
         return bitmap;
     const int side = std::max(width, height);
-    UniqueHBitmap square(Create32bppDIB(side, side));
+    GdiObjectHolder square(Create32bppDIB(side, side));
     if (!square)
         return nullptr;
     {
@@ -48,19 +48,19 @@ HBITMAP MakeSquareBitmap(HBITMAP bitmap)
         UniqueMemoryDC squareDC(CreateCompatibleDC(nullptr));
         if (sourceDC && squareDC)
         {
-            SelectObjectGuard selectSource(sourceDC.get(), bitmap);
-            SelectObjectGuard selectSquare(squareDC.get(), square.get());
+            SelectObjectGuard selectSource(sourceDC.Get(), bitmap);
+            SelectObjectGuard selectSquare(squareDC.Get(), square.Get());
             if (selectSource && selectSquare)
             {
                 const BLENDFUNCTION blend = {
                     AC_SRC_OVER, 0, 255, static_cast<BYTE>(description.bmBitsPixel == 32 ? AC_SRC_ALPHA : 0)};
-                GdiAlphaBlend(squareDC.get(), (side - width) / 2, (side - height) / 2, width, height,
-                              sourceDC.get(), 0, 0, width, height, blend);
+                GdiAlphaBlend(squareDC.Get(), (side - width) / 2, (side - height) / 2, width, height,
+                              sourceDC.Get(), 0, 0, width, height, blend);
             }
         }
     } // the selections are undone before the input is deleted
     DeleteObject(bitmap);
-    return square.release();
+    return square.Detach();
 }
 
 HBITMAP CreateHBITMAPFromWICBitmap(IWICBitmapSource* pBitmap, bool preMultiply)
@@ -81,6 +81,6 @@ HBITMAP CreateHBITMAPFromWICBitmap(IWICBitmapSource* pBitmap, bool preMultiply)
         return nullptr;
     const UINT stride = width * 4;
     VERIFY(hr = bitmapOut->CopyPixels(nullptr, stride, stride * height, static_cast<BYTE*>(pvBits)));
-    return static_cast<HBITMAP>(dib.Detach());
+    return dib.Detach();
 }
 } // namespace WICD2D

@@ -6,6 +6,7 @@
 #include "core/Holders.h"
 #include "core/Verify.h"
 #include "resources/GdiBitmaps.h"
+#include "resources/GdiObjectHolder.h"
 #include "resources/ImagingFactory.h"
 
 namespace WICD2D
@@ -64,7 +65,7 @@ HICON CreateIconFromWICBitmap(IWICBitmapSource* source, int sizeX, int sizeY)
         return nullptr;
 
     void* bits = nullptr;
-    UniqueHBitmap colour(Create32bppDIB(sizeX, sizeY, &bits));
+    GdiObjectHolder colour(Create32bppDIB(sizeX, sizeY, &bits));
     if (!colour)
         return nullptr;
     const UINT stride = static_cast<UINT>(sizeX) * 4;
@@ -74,11 +75,11 @@ HICON CreateIconFromWICBitmap(IWICBitmapSource* source, int sizeX, int sizeY)
         return nullptr;
 
     const std::vector<BYTE> maskBits = MaskFromAlpha(static_cast<const BYTE*>(bits), sizeX, sizeY);
-    UniqueHBitmap mask(CreateBitmap(sizeX, sizeY, 1, 1, maskBits.data()));
+    GdiObjectHolder mask(CreateBitmap(sizeX, sizeY, 1, 1, maskBits.data()));
     if (!mask)
         return nullptr;
     // The icon keeps copies of both bitmaps; the holders delete these.
-    ICONINFO info = {TRUE, 0, 0, mask.get(), colour.get()};
+    ICONINFO info = {TRUE, 0, 0, mask.Get(), colour.Get()};
     return CreateIconIndirect(&info);
 }
 
@@ -89,35 +90,35 @@ HBITMAP IconToBitmap(HICON hIcon)
         return nullptr;
     int width = 0, height = 0;
     {
-        UniqueHBitmap colour(info.hbmColor);
-        UniqueHBitmap mask(info.hbmMask);
+        GdiObjectHolder colour(info.hbmColor);
+        GdiObjectHolder mask(info.hbmMask);
         BITMAP description = {};
         if (colour)
         {
-            if (GetObjectW(colour.get(), sizeof description, &description))
+            if (GetObjectW(colour.Get(), sizeof description, &description))
                 width = description.bmWidth, height = description.bmHeight;
         }
         // A black-and-white icon's mask holds the AND and XOR halves one above the other.
-        else if (mask && GetObjectW(mask.get(), sizeof description, &description))
+        else if (mask && GetObjectW(mask.Get(), sizeof description, &description))
             width = description.bmWidth, height = description.bmHeight / 2;
     }
 
     UniqueMemoryDC dc(CreateCompatibleDC(nullptr));
     if (!dc)
         return nullptr;
-    UniqueHBitmap dib(Create32bppDIB(width, height));
+    GdiObjectHolder dib(Create32bppDIB(width, height));
     if (!dib)
         return nullptr;
     {
-        SelectObjectGuard select(dc.get(), dib.get());
-        const int previousMode = SetStretchBltMode(dc.get(), HALFTONE);
+        SelectObjectGuard select(dc.Get(), dib.Get());
+        const int previousMode = SetStretchBltMode(dc.Get(), HALFTONE);
         // HALFTONE needs the brush origin set after the mode.
-        SetBrushOrgEx(dc.get(), 0, 0, nullptr);
-        DrawIconEx(dc.get(), 0, 0, hIcon, width, height, 0, nullptr, DI_IMAGE);
+        SetBrushOrgEx(dc.Get(), 0, 0, nullptr);
+        DrawIconEx(dc.Get(), 0, 0, hIcon, width, height, 0, nullptr, DI_IMAGE);
         if (previousMode)
-            SetStretchBltMode(dc.get(), previousMode);
+            SetStretchBltMode(dc.Get(), previousMode);
     }
-    return dib.release();
+    return dib.Detach();
 }
 
 HRESULT CreateWICBitmapFromHICON(HICON hIcon, IWICBitmapSource** result)

@@ -54,7 +54,7 @@ void LocalizeDialog(WORD templateId, HWND dialog, ...)
     if (!instance)
         return;
 
-    SetWindowTextW(dialog, WindowText(instance.get()).c_str());
+    SetWindowTextW(dialog, WindowText(instance.Get()).c_str());
 
     std::set<int> skipped;
     va_list ids;
@@ -68,7 +68,7 @@ void LocalizeDialog(WORD templateId, HWND dialog, ...)
         const int id = GetDlgCtrlID(child);
         if (!skipped.count(id))
         {
-            if (const HWND counterpart = GetDlgItem(instance.get(), id))
+            if (const HWND counterpart = GetDlgItem(instance.Get(), id))
             {
                 std::wstring text = WindowText(counterpart);
                 if (!text.empty())
@@ -80,5 +80,5 @@ void LocalizeDialog(WORD templateId, HWND dialog, ...)
     }
 
     // The holder destroys the instance after its own dialog procedure has ended it.
-    SendMessageW(instance.get(), WM_CLOSE, 0, 0);
+    SendMessageW(instance.Get(), WM_CLOSE, 0, 0);
 }

@@ -155,7 +155,7 @@ HRESULT OverlayBitmap(ID2D1Factory* d2dFactory, const OverlayRecord& options, IW
         return hr;
     // A format the converter cannot make: the base goes on as it is.
     if (!wicBitmap32)
-        wicBitmap32 = wicBitmap;
+        wicBitmap32 = ComPtr<IWICBitmapSource>(wicBitmap);
 
     ComPtr<IWICBitmapSource> overlayBitmap;
     VERIFY(hr = InitOverlay(options, &overlayBitmap));

@@ -88,17 +88,17 @@ std::unique_ptr<ThemeCatalogue> LoadThemeCatalogue(const wchar_t* path)
     for (ThemeImage& entry : catalogue->images)
     {
         const wchar_t* name = MAKEINTRESOURCEW(entry.resourceID);
-        const HRSRC text = FindResourceW(theme.get(), name, kPathType);
+        const HRSRC text = FindResourceW(theme.Get(), name, kPathType);
         if (!text)
             continue;
         ++textsFound;
-        const BYTE* textBytes = LockedResource(theme.get(), text);
+        const BYTE* textBytes = LockedResource(theme.Get(), text);
         if (!textBytes)
             continue;
         // An odd last byte is no character.
-        entry.pathText.assign(SizeofResource(theme.get(), text) / sizeof(wchar_t), L'\0');
+        entry.pathText.assign(SizeofResource(theme.Get(), text) / sizeof(wchar_t), L'\0');
         std::memcpy(entry.pathText.data(), textBytes, entry.pathText.size() * sizeof(wchar_t));
-        entry.bitmap = DecodeThemeImage(theme.get(), name);
+        entry.bitmap = DecodeThemeImage(theme.Get(), name);
         if (entry.bitmap)
             ++imagesFound;
     }

@@ -63,7 +63,7 @@ ChildOutput DebugOutputOfChild()
         DEBUG_EVENT event{};
         if (!WaitForDebugEvent(&event, 60000))
         {
-            TerminateProcess(process.get(), 1);
+            TerminateProcess(process.Get(), 1);
             break;
         }
         DWORD status = DBG_CONTINUE;
@@ -83,7 +83,7 @@ ChildOutput DebugOutputOfChild()
             break;
         case OUTPUT_DEBUG_STRING_EVENT:
         {
-            const std::wstring text = ReadDebugString(process.get(), event.u.DebugString);
+            const std::wstring text = ReadDebugString(process.Get(), event.u.DebugString);
             if (text == kBegin)
                 output.begun = true;
             else if (text == kEnd)

@@ -38,9 +38,9 @@ struct CountingWindow
         windowClass.hInstance = GetModuleHandleW(nullptr);
         windowClass.lpszClassName = L"CountingWindow";
         RegisterClassW(&windowClass);
-        window.reset(CreateWindowExW(0, windowClass.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+        window.Reset(CreateWindowExW(0, windowClass.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                      windowClass.hInstance, nullptr));
-        SetWindowLongPtrW(window.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        SetWindowLongPtrW(window.Get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     }
 };
 
@@ -59,15 +59,15 @@ TEST(WaitWithMessageLoop, SignalledHandleEndsAtOnceLeavingMessagesQueued)
     UniqueHandle event(CreateEventW(nullptr, TRUE, TRUE, nullptr));
     for (int i = 0; i < 5; ++i)
         PostThreadMessageW(GetCurrentThreadId(), WM_APP, 0, 0);
-    EXPECT_EQ(WaitWithMessageLoop(event.get()), 0u);
+    EXPECT_EQ(WaitWithMessageLoop(event.Get()), 0u);
     EXPECT_EQ(DrainQueuedMessages(WM_APP), 5);
 }
 
 TEST(WaitWithMessageLoop, NullOrNonWaitableHandleFails)
 {
     UniqueHandle token;
-    ASSERT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.put()));
-    const HANDLE handles[] = {nullptr, token.get()};
+    ASSERT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.Put()));
+    const HANDLE handles[] = {nullptr, token.Get()};
     for (HANDLE handle : handles)
         EXPECT_EQ(WaitWithMessageLoop(handle), kWaitEnded) << "handle " << handle;
 }
@@ -79,16 +79,16 @@ TEST(WaitWithMessageLoop, AbandonedMutexIsReturnedAsItIs)
     std::thread owner([&] { mutex = CreateMutexW(nullptr, TRUE, nullptr); });
     owner.join();
     UniqueHandle holder(mutex);
-    EXPECT_EQ(WaitWithMessageLoop(holder.get()), static_cast<DWORD>(WAIT_ABANDONED_0));
+    EXPECT_EQ(WaitWithMessageLoop(holder.Get()), static_cast<DWORD>(WAIT_ABANDONED_0));
 }
 
 TEST(WaitWithMessageLoop, QuitMessageEndsTheWaitAndIsConsumed)
 {
     CountingWindow counter;
     UniqueHandle never(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-    PostMessageW(counter.window.get(), WM_APP, 0, 0);
+    PostMessageW(counter.window.Get(), WM_APP, 0, 0);
     PostThreadMessageW(GetCurrentThreadId(), WM_QUIT, 0, 0);
-    EXPECT_EQ(WaitWithMessageLoop(never.get()), kWaitEnded);
+    EXPECT_EQ(WaitWithMessageLoop(never.Get()), kWaitEnded);
     EXPECT_EQ(counter.count, 1);
     EXPECT_EQ(DrainQueuedMessages(WM_QUIT), 0);
 }
@@ -98,9 +98,9 @@ TEST(WaitWithMessageLoop, TranslatesKeysBeforeDispatching)
     // TranslateMessage queues a WM_CHAR behind the quit message, so it is still there afterwards.
     CountingWindow counter;
     UniqueHandle never(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-    PostMessageW(counter.window.get(), WM_KEYDOWN, 'A', MAKELPARAM(1, MapVirtualKeyW('A', MAPVK_VK_TO_VSC)));
+    PostMessageW(counter.window.Get(), WM_KEYDOWN, 'A', MAKELPARAM(1, MapVirtualKeyW('A', MAPVK_VK_TO_VSC)));
     PostThreadMessageW(GetCurrentThreadId(), WM_QUIT, 0, 0);
-    EXPECT_EQ(WaitWithMessageLoop(never.get()), kWaitEnded);
+    EXPECT_EQ(WaitWithMessageLoop(never.Get()), kWaitEnded);
     EXPECT_EQ(DrainQueuedMessages(WM_CHAR), 1);
 }
 
@@ -110,11 +110,11 @@ TEST(WaitWithMessageLoop, HandlesAtMostOneHundredMessagesPerWakeUp)
     // pumping past 100 would dispatch all 150 before it sees the handle.
     CountingWindow counter;
     UniqueHandle event(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-    counter.signal = event.get();
+    counter.signal = event.Get();
     counter.signalAt = 100;
     for (int i = 0; i < 150; ++i)
-        PostMessageW(counter.window.get(), WM_APP, 0, 0);
-    EXPECT_EQ(WaitWithMessageLoop(event.get()), 0u);
+        PostMessageW(counter.window.Get(), WM_APP, 0, 0);
+    EXPECT_EQ(WaitWithMessageLoop(event.Get()), 0u);
     EXPECT_EQ(counter.count, 100);
     EXPECT_EQ(DrainQueuedMessages(WM_APP), 50);
 }
@@ -156,7 +156,7 @@ TEST(WaitWithMessageLoop, OffersMessagesToOpenDialogs)
     s_cancelled = false;
     PostMessageW(dialog.m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0);
     PostThreadMessageW(GetCurrentThreadId(), WM_QUIT, 0, 0);
-    EXPECT_EQ(WaitWithMessageLoop(never.get()), kWaitEnded);
+    EXPECT_EQ(WaitWithMessageLoop(never.Get()), kWaitEnded);
     g_openDialogs.clear();
     EXPECT_TRUE(s_cancelled);
 }
@@ -166,7 +166,7 @@ TEST(WaitWithMessageLoop, AbortCallbackEndsTheWaitWithoutRemovingMessages)
     UniqueHandle never(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     PostThreadMessageW(GetCurrentThreadId(), WM_APP, 0, 0);
     int calls = 0;
-    EXPECT_EQ(WaitWithMessageLoop(never.get(), [&] { return ++calls == 1; }), kWaitEnded);
+    EXPECT_EQ(WaitWithMessageLoop(never.Get(), [&] { return ++calls == 1; }), kWaitEnded);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(DrainQueuedMessages(WM_APP), 1);
 }

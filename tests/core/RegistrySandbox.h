@@ -23,15 +23,15 @@ protected:
     {
         m_path = FormatString(L"Software\\GlintPaneTests\\%lu", GetCurrentProcessId());
         ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, m_path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                                  m_root.put(), nullptr),
+                                  m_root.Put(), nullptr),
                   ERROR_SUCCESS);
-        ASSERT_EQ(RegOverridePredefKey(HKEY_CURRENT_USER, m_root.get()), ERROR_SUCCESS);
+        ASSERT_EQ(RegOverridePredefKey(HKEY_CURRENT_USER, m_root.Get()), ERROR_SUCCESS);
     }
 
     void TearDown() override
     {
         RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
-        m_root.reset();
+        m_root.Reset();
         RegDeleteTreeW(HKEY_CURRENT_USER, m_path.c_str());
         RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\GlintPaneTests"); // only when no other run left keys
     }
@@ -42,9 +42,9 @@ public:
     {
         UniqueHKEY key;
         ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, subkey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                                  key.put(), nullptr),
+                                  key.Put(), nullptr),
                   ERROR_SUCCESS);
-        ASSERT_EQ(RegSetValueExW(key.get(), name, 0, type, static_cast<const BYTE*>(data), size),
+        ASSERT_EQ(RegSetValueExW(key.Get(), name, 0, type, static_cast<const BYTE*>(data), size),
                   ERROR_SUCCESS);
     }
 
@@ -52,16 +52,16 @@ public:
     {
         RawValue value;
         UniqueHKEY key;
-        if (RegOpenKeyExW(root, subkey, 0, KEY_READ | view, key.put()) != ERROR_SUCCESS)
+        if (RegOpenKeyExW(root, subkey, 0, KEY_READ | view, key.Put()) != ERROR_SUCCESS)
         {
-            key.release();
+            key.Detach();
             return value;
         }
         DWORD size = 0;
-        if (RegQueryValueExW(key.get(), name, nullptr, &value.type, nullptr, &size) != ERROR_SUCCESS)
+        if (RegQueryValueExW(key.Get(), name, nullptr, &value.type, nullptr, &size) != ERROR_SUCCESS)
             return value;
         value.bytes.resize(size);
-        value.found = RegQueryValueExW(key.get(), name, nullptr, &value.type, value.bytes.data(), &size) ==
+        value.found = RegQueryValueExW(key.Get(), name, nullptr, &value.type, value.bytes.data(), &size) ==
                       ERROR_SUCCESS;
         return value;
     }
@@ -69,9 +69,9 @@ public:
     static bool KeyExists(HKEY root, const wchar_t* subkey, REGSAM view = 0)
     {
         UniqueHKEY key;
-        const bool found = RegOpenKeyExW(root, subkey, 0, KEY_READ | view, key.put()) == ERROR_SUCCESS;
+        const bool found = RegOpenKeyExW(root, subkey, 0, KEY_READ | view, key.Put()) == ERROR_SUCCESS;
         if (!found)
-            key.release();
+            key.Detach();
         return found;
     }
 

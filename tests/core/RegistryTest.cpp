@@ -115,11 +115,11 @@ TEST_F(ReadRegistryBinary_, ValueThatGrowsBetweenSizeAndReadIsReportedAndGivesNo
         [&]
         {
             UniqueHKEY key;
-            RegOpenKeyExW(HKEY_CURRENT_USER, L"Race", 0, KEY_SET_VALUE, key.put());
+            RegOpenKeyExW(HKEY_CURRENT_USER, L"Race", 0, KEY_SET_VALUE, key.Put());
             for (int i = 0; !done; ++i)
             {
                 const std::vector<BYTE>& bytes = i % 2 ? large : small;
-                RegSetValueExW(key.get(), L"Bytes", 0, REG_BINARY, bytes.data(),
+                RegSetValueExW(key.Get(), L"Bytes", 0, REG_BINARY, bytes.data(),
                                static_cast<DWORD>(bytes.size()));
             }
         });
@@ -277,15 +277,15 @@ TEST_F(WriteRegistryValue_, KeyThatCannotBeOpenedForWritingGivesAccessDenied)
     SECURITY_ATTRIBUTES attributes{sizeof(attributes), descriptor, FALSE};
     UniqueHKEY locked;
     ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Locked", 0, nullptr, 0, KEY_READ, &attributes,
-                              locked.put(), nullptr),
+                              locked.Put(), nullptr),
               ERROR_SUCCESS);
-    locked.reset();
+    locked.Reset();
     UniqueHKEY probe;
-    const LONG probeResult = RegOpenKeyExW(HKEY_CURRENT_USER, L"Locked", 0, KEY_SET_VALUE, probe.put());
+    const LONG probeResult = RegOpenKeyExW(HKEY_CURRENT_USER, L"Locked", 0, KEY_SET_VALUE, probe.Put());
     if (probeResult == ERROR_SUCCESS)
         GTEST_SKIP() << "Wine 8 does not check registry access: a key gets its default security descriptor "
                         "whatever is asked for, and every token gets full access to it";
-    probe.release();
+    probe.Detach();
     ASSERT_EQ(probeResult, ERROR_ACCESS_DENIED);
 
     EXPECT_EQ(WriteRegistryValue(TextValue(HKEY_CURRENT_USER, L"Locked", L"Name", REG_SZ, L"abc")),
@@ -317,15 +317,15 @@ protected:
         for (const REGSAM view : {KEY_WOW64_64KEY, KEY_WOW64_32KEY})
         {
             UniqueHKEY key;
-            if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, m_path.c_str(), 0, KEY_ALL_ACCESS | view, key.put()) ==
+            if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, m_path.c_str(), 0, KEY_ALL_ACCESS | view, key.Put()) ==
                 ERROR_SUCCESS)
             {
-                RegDeleteTreeW(key.get(), nullptr);
-                key.reset();
+                RegDeleteTreeW(key.Get(), nullptr);
+                key.Reset();
                 RegDeleteKeyExW(HKEY_LOCAL_MACHINE, m_path.c_str(), view, 0);
             }
             else
-                key.release();
+                key.Detach();
         }
     }
 
@@ -351,11 +351,11 @@ TEST_F(RegistryViews, ReadsComeFromTheSixtyFourBitView)
     const std::wstring path = Path(L"Only32");
     UniqueHKEY key;
     ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0,
-                              KEY_ALL_ACCESS | KEY_WOW64_32KEY, nullptr, key.put(), nullptr),
+                              KEY_ALL_ACCESS | KEY_WOW64_32KEY, nullptr, key.Put(), nullptr),
               ERROR_SUCCESS);
-    ASSERT_EQ(RegSetValueExW(key.get(), L"Where", 0, REG_SZ, reinterpret_cast<const BYTE*>(L"32"), 6),
+    ASSERT_EQ(RegSetValueExW(key.Get(), L"Where", 0, REG_SZ, reinterpret_cast<const BYTE*>(L"32"), 6),
               ERROR_SUCCESS);
-    key.reset();
+    key.Reset();
     EXPECT_EQ(ReadRegistryString(HKEY_LOCAL_MACHINE, path.c_str(), L"Where"), m_wow64 ? L"" : L"32");
     EXPECT_EQ(ReadRegistryBinary(HKEY_LOCAL_MACHINE, path.c_str(), L"Where").size(), m_wow64 ? 0u : 6u);
 }

@@ -14,14 +14,14 @@ public:
     {
         m_enabled = 1;
         m_accepting = 1;
-        m_exclusive.reset(CreateMutexW(nullptr, FALSE, nullptr));
-        m_queueLock.reset(CreateMutexW(nullptr, FALSE, nullptr));
-        m_newLine.reset(CreateEventW(nullptr, FALSE, FALSE, nullptr));
-        m_stop.reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-        m_exclusiveMutex = m_exclusive.get();
-        m_queueMutex = m_queueLock.get();
-        m_newLineEvent = m_newLine.get();
-        m_stopObject = m_stop.get();
+        m_exclusive.Reset(CreateMutexW(nullptr, FALSE, nullptr));
+        m_queueLock.Reset(CreateMutexW(nullptr, FALSE, nullptr));
+        m_newLine.Reset(CreateEventW(nullptr, FALSE, FALSE, nullptr));
+        m_stop.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+        m_exclusiveMutex = m_exclusive.Get();
+        m_queueMutex = m_queueLock.Get();
+        m_newLineEvent = m_newLine.Get();
+        m_stopObject = m_stop.Get();
     }
 
     // A copy of the queued lines, taken under the queue mutex.

@@ -24,7 +24,7 @@ protected:
     void SetUp() override
     {
         const std::wstring folder = TestProgramFolder();
-        m_library.reset(LoadLibraryW((folder + L"..\\GlintPaneCA.dll").c_str()));
+        m_library.Reset(LoadLibraryW((folder + L"..\\GlintPaneCA.dll").c_str()));
         ASSERT_TRUE(m_library) << "GlintPaneCA.dll not found beside the tests";
         MsiSetInternalUI(INSTALLUILEVEL_NONE, nullptr);
         ASSERT_EQ(MsiOpenPackageW((folder + L"installer\\GlintPaneDemo.msi").c_str(), &m_session),
@@ -39,7 +39,7 @@ protected:
     UINT Run(const char* name)
     {
         auto action =
-            reinterpret_cast<Action>(reinterpret_cast<void*>(GetProcAddress(m_library.get(), name)));
+            reinterpret_cast<Action>(reinterpret_cast<void*>(GetProcAddress(m_library.Get(), name)));
         EXPECT_NE(action, nullptr) << name << " is not exported";
         return action ? action(m_session) : 1;
     }
@@ -172,11 +172,11 @@ TEST_F(CloseAppsTest, ClosesTheTrayApplicationAndAppletWindowsOnly)
                                          nullptr, nullptr, nullptr));
 
     EXPECT_EQ(Run("CloseApps"), 0u);
-    EXPECT_TRUE(HasExited(tray.get()));
-    EXPECT_TRUE(HasExited(applet.get()));
+    EXPECT_TRUE(HasExited(tray.Get()));
+    EXPECT_TRUE(HasExited(applet.Get()));
     MSG quit;
     EXPECT_FALSE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
-    EXPECT_TRUE(IsWindow(bystander.get()));
+    EXPECT_TRUE(IsWindow(bystander.Get()));
 }
 
 TEST_F(CloseAppsTest, ClosesEveryTrayWindowOfTheClassOneAfterAnother)
@@ -197,8 +197,8 @@ TEST_F(CloseAppsTest, ClosesEveryTrayWindowOfTheClassOneAfterAnother)
     ASSERT_NE(secondWindow, nullptr);
 
     EXPECT_EQ(Run("CloseApps"), 0u);
-    EXPECT_TRUE(HasExited(first.get()));
-    EXPECT_TRUE(HasExited(second.get()));
+    EXPECT_TRUE(HasExited(first.Get()));
+    EXPECT_TRUE(HasExited(second.Get()));
 }
 
 TEST_F(CloseAppsTest, ClosesAppletWindowsWithoutTrayApplication)
@@ -207,7 +207,7 @@ TEST_F(CloseAppsTest, ClosesAppletWindowsWithoutTrayApplication)
     StandIn applet = StartStandIn(L"AppletWindow.exe");
     ASSERT_NE(WaitForAppletWindow(), nullptr);
     EXPECT_EQ(Run("CloseApps"), 0u);
-    EXPECT_TRUE(HasExited(applet.get()));
+    EXPECT_TRUE(HasExited(applet.Get()));
 }
 
 TEST_F(CloseAppsTest, GivesUpOnATrayWindowThatNeverCloses)
@@ -221,9 +221,9 @@ TEST_F(CloseAppsTest, GivesUpOnATrayWindowThatNeverCloses)
 
     // The stand-in counted what it got and reports it in its exit code.
     PostMessageW(window, WM_APP, 0, 0);
-    ASSERT_TRUE(HasExited(tray.get()));
+    ASSERT_TRUE(HasExited(tray.Get()));
     DWORD counts = 0;
-    GetExitCodeProcess(tray.get(), &counts);
+    GetExitCodeProcess(tray.Get(), &counts);
     EXPECT_EQ(counts & 0xFFFF, 200u) << "quit messages";
     EXPECT_EQ(counts >> 16, 200u) << "destroy messages";
 }
@@ -308,13 +308,13 @@ constexpr wchar_t kWithoutQuotaTest[] = L"LaunchTrayAppTest.DISABLED_InProcessWi
 bool RemoveIncreaseQuotaPrivilege()
 {
     UniqueHandle token;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES, token.put()))
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES, token.Put()))
         return false;
     TOKEN_PRIVILEGES privileges = {};
     privileges.PrivilegeCount = 1;
     privileges.Privileges[0].Attributes = SE_PRIVILEGE_REMOVED;
     LookupPrivilegeValueW(nullptr, L"SeIncreaseQuotaPrivilege", &privileges.Privileges[0].Luid);
-    return AdjustTokenPrivileges(token.get(), FALSE, &privileges, 0, nullptr, nullptr) &&
+    return AdjustTokenPrivileges(token.Get(), FALSE, &privileges, 0, nullptr, nullptr) &&
            GetLastError() == ERROR_SUCCESS;
 }
 } // namespace
@@ -345,9 +345,9 @@ TEST_F(LaunchTrayAppTest, StartsNothingWithoutTheIncreaseQuotaPrivilege)
                                &startup, &started));
     CloseHandle(started.hThread);
     StandIn child(started.hProcess);
-    ASSERT_TRUE(HasExited(child.get(), 60000));
+    ASSERT_TRUE(HasExited(child.Get(), 60000));
     DWORD exitCode = 1;
-    GetExitCodeProcess(child.get(), &exitCode);
+    GetExitCodeProcess(child.Get(), &exitCode);
     EXPECT_EQ(exitCode, 0u) << "the child's test failed";
     EXPECT_EQ(CountProcesses(L"StartRecorder.exe"), 0);
     QuitWindowThread(GetShellWindow());

@@ -27,10 +27,10 @@ DWORD RunMsiexec(const std::wstring& arguments)
         return GetLastError();
     CloseHandle(started.hThread);
     UniqueHandle process(started.hProcess);
-    if (WaitForSingleObject(process.get(), 180000) != WAIT_OBJECT_0)
+    if (WaitForSingleObject(process.Get(), 180000) != WAIT_OBJECT_0)
         return WAIT_TIMEOUT;
     DWORD exitCode = 0;
-    GetExitCodeProcess(process.get(), &exitCode);
+    GetExitCodeProcess(process.Get(), &exitCode);
     return exitCode;
 }
 
@@ -64,8 +64,8 @@ TEST(DemoInstaller, SilentInstallRunsTheProcessActions)
 
     EXPECT_EQ(ReadResult(L"IsAdmin"), L"1");
     EXPECT_EQ(ReadResult(L"IsElevatable"), L"1");
-    EXPECT_TRUE(HasExited(tray.get(), 0)) << "the tray stand-in is still running";
-    EXPECT_TRUE(HasExited(applet.get(), 0)) << "the applet stand-in is still running";
+    EXPECT_TRUE(HasExited(tray.Get(), 0)) << "the tray stand-in is still running";
+    EXPECT_TRUE(HasExited(applet.Get(), 0)) << "the applet stand-in is still running";
 
     const std::wstring installFolder = ReadResult(L"InstallFolder");
     const std::wstring installed = installFolder + L"StartRecorder.exe";
@@ -80,7 +80,7 @@ TEST(DemoInstaller, SilentInstallRunsTheProcessActions)
     EXPECT_EQ(record.currentDirectory, Utf8(installFolder.substr(0, installFolder.size() - 1)));
 
     QuitWindowThread(started);
-    HasExited(startedProcess.get());
+    HasExited(startedProcess.Get());
     QuitWindowThread(GetShellWindow());
     DeleteFileW((installed + L".txt").c_str());
     EXPECT_EQ(RunMsiexec(L"/x \"" + msi + L"\" /qn"), 0u);

@@ -2,6 +2,7 @@
 
 #include "core/Holders.h"
 #include "resources/GdiBitmaps.h"
+#include "resources/GdiObjectHolder.h"
 #include "resources/Icons.h"
 #include "resources/ImagingFactory.h"
 #include "tests/resources/ImagingTestImages.h"
@@ -25,10 +26,10 @@ IconPlanes ReadIcon(HICON icon)
     IconPlanes planes;
     ICONINFO info = {};
     EXPECT_TRUE(GetIconInfo(icon, &info));
-    UniqueHBitmap colour(info.hbmColor), mask(info.hbmMask);
+    GdiObjectHolder colour(info.hbmColor), mask(info.hbmMask);
     EXPECT_TRUE(info.fIcon);
     BITMAP bm = {};
-    if (colour && GetObjectW(colour.get(), sizeof bm, &bm))
+    if (colour && GetObjectW(colour.Get(), sizeof bm, &bm))
     {
         planes.colourSize = {bm.bmWidth, bm.bmHeight};
         BITMAPINFO request = {};
@@ -36,15 +37,15 @@ IconPlanes ReadIcon(HICON icon)
             sizeof(BITMAPINFOHEADER), bm.bmWidth, -bm.bmHeight, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
         planes.colour.resize(static_cast<size_t>(bm.bmWidth) * bm.bmHeight * 4);
         WindowDC screen(nullptr);
-        EXPECT_EQ(GetDIBits(screen.get(), colour.get(), 0, bm.bmHeight, planes.colour.data(), &request,
+        EXPECT_EQ(GetDIBits(screen.Get(), colour.Get(), 0, bm.bmHeight, planes.colour.data(), &request,
                             DIB_RGB_COLORS),
                   bm.bmHeight);
     }
-    if (mask && GetObjectW(mask.get(), sizeof bm, &bm))
+    if (mask && GetObjectW(mask.Get(), sizeof bm, &bm))
     {
         planes.maskSize = {bm.bmWidth, bm.bmHeight};
         planes.mask.resize(static_cast<size_t>(bm.bmWidthBytes) * bm.bmHeight);
-        EXPECT_EQ(GetBitmapBits(mask.get(), static_cast<LONG>(planes.mask.size()), planes.mask.data()),
+        EXPECT_EQ(GetBitmapBits(mask.Get(), static_cast<LONG>(planes.mask.size()), planes.mask.data()),
                   static_cast<LONG>(planes.mask.size()));
     }
     return planes;
@@ -87,7 +88,7 @@ TEST(IconFromWICBitmap, SizesFollowTheRequestOrTheSource)
     {
         UniqueHIcon icon(CreateIconFromWICBitmap(c.source, c.sizeX, c.sizeY));
         ASSERT_TRUE(icon) << c.sizeX << " x " << c.sizeY;
-        EXPECT_TRUE(IconSize(icon.get()) == c.expected) << c.sizeX << " x " << c.sizeY;
+        EXPECT_TRUE(IconSize(icon.Get()) == c.expected) << c.sizeX << " x " << c.sizeY;
     }
     EXPECT_EQ(RefCount(square.Get()), references) << "every WIC reference taken is released";
 }
@@ -116,7 +117,7 @@ TEST(IconFromWICBitmap, ScalesWithTheModeOfItsDirection)
     {
         UniqueHIcon icon(CreateIconFromWICBitmap(source.Get(), side, side));
         ASSERT_TRUE(icon);
-        EXPECT_EQ(ReadIcon(icon.get()).colour, scaled(side, mode)) << side;
+        EXPECT_EQ(ReadIcon(icon.Get()).colour, scaled(side, mode)) << side;
     }
 }
 
@@ -141,7 +142,7 @@ TEST(IconFromWICBitmap, MaskMarksAlphaBelow128AsTransparentInRowsOfWholeWords)
             MakeBitmap(width, height, GUID_WICPixelFormat32bppBGRA, pixels, width * 4);
         UniqueHIcon icon(CreateIconFromWICBitmap(source.Get(), 0, 0));
         ASSERT_TRUE(icon) << width;
-        const IconPlanes planes = ReadIcon(icon.get());
+        const IconPlanes planes = ReadIcon(icon.Get());
         EXPECT_TRUE(planes.maskSize == (SIZE{width, height})) << width;
 
         const size_t rowBytes = width == 16 ? 2 : 4;
@@ -166,7 +167,7 @@ TEST(IconFromWICBitmap, ColourPlaneCarriesStraightAlpha)
     ComPtr<IWICBitmap> source = MakeBitmap(2, 1, GUID_WICPixelFormat32bppPBGRA, pixels, 8);
     UniqueHIcon icon(CreateIconFromWICBitmap(source.Get(), 0, 0));
     ASSERT_TRUE(icon);
-    const IconPlanes planes = ReadIcon(icon.get());
+    const IconPlanes planes = ReadIcon(icon.Get());
     ASSERT_EQ(planes.colour.size(), 8u);
     EXPECT_NEAR(planes.colour[0], 100 * 255 / 128.0, 1.5);
     EXPECT_NEAR(planes.colour[1], 50 * 255 / 128.0, 1.5);
@@ -181,13 +182,13 @@ TEST(IconToBitmap, ColourIconGivesATopDown32BitDibOfItsSize)
     ComPtr<IWICBitmap> source = MakeSolidBitmap(32, 32, GUID_WICPixelFormat32bppBGRA, 0, 0, 255, 255);
     UniqueHIcon icon(CreateIconFromWICBitmap(source.Get(), 0, 0));
     ASSERT_TRUE(icon);
-    UniqueHBitmap bitmap(IconToBitmap(icon.get()));
+    GdiObjectHolder bitmap(IconToBitmap(icon.Get()));
     ASSERT_TRUE(bitmap);
     DIBSECTION dib = {};
-    ASSERT_EQ(GetObjectW(bitmap.get(), sizeof dib, &dib), static_cast<int>(sizeof dib));
+    ASSERT_EQ(GetObjectW(bitmap.Get(), sizeof dib, &dib), static_cast<int>(sizeof dib));
     EXPECT_EQ(dib.dsBmih.biWidth, 32);
     EXPECT_EQ(std::abs(dib.dsBmih.biHeight), 32);
-    EXPECT_TRUE(IsTopDown(bitmap.get()));
+    EXPECT_TRUE(IsTopDown(bitmap.Get()));
     EXPECT_EQ(dib.dsBmih.biBitCount, 32);
     GdiFlush();
     const BYTE* centre = static_cast<const BYTE*>(dib.dsBm.bmBits) + (16 * 32 + 16) * 4;
@@ -195,7 +196,7 @@ TEST(IconToBitmap, ColourIconGivesATopDown32BitDibOfItsSize)
     EXPECT_EQ(centre[1], 0);
     EXPECT_EQ(centre[2], 255);
     ICONINFO info = {};
-    ASSERT_TRUE(GetIconInfo(icon.get(), &info)) << "the icon stays the caller's";
+    ASSERT_TRUE(GetIconInfo(icon.Get(), &info)) << "the icon stays the caller's";
     DeleteObject(info.hbmColor);
     DeleteObject(info.hbmMask);
 }
@@ -206,21 +207,21 @@ TEST(IconToBitmap, BlackAndWhiteIconTakesHalfTheMaskHeight)
     UniqueHIcon icon(CreateIcon(nullptr, 32, 32, 1, 1, andPlane.data(), xorPlane.data()));
     ASSERT_TRUE(icon);
     ICONINFO info = {};
-    ASSERT_TRUE(GetIconInfo(icon.get(), &info));
-    UniqueHBitmap colour(info.hbmColor), mask(info.hbmMask);
+    ASSERT_TRUE(GetIconInfo(icon.Get(), &info));
+    GdiObjectHolder colour(info.hbmColor), mask(info.hbmMask);
     if (colour)
         GTEST_SKIP() << "this system keeps a colour plane for a monochrome icon";
     BITMAP bm = {};
-    ASSERT_TRUE(GetObjectW(mask.get(), sizeof bm, &bm));
+    ASSERT_TRUE(GetObjectW(mask.Get(), sizeof bm, &bm));
     ASSERT_EQ(bm.bmHeight, 64);
 
-    UniqueHBitmap bitmap(IconToBitmap(icon.get()));
+    GdiObjectHolder bitmap(IconToBitmap(icon.Get()));
     ASSERT_TRUE(bitmap);
     DIBSECTION dib = {};
-    ASSERT_EQ(GetObjectW(bitmap.get(), sizeof dib, &dib), static_cast<int>(sizeof dib));
+    ASSERT_EQ(GetObjectW(bitmap.Get(), sizeof dib, &dib), static_cast<int>(sizeof dib));
     EXPECT_EQ(dib.dsBmih.biWidth, 32);
     EXPECT_EQ(std::abs(dib.dsBmih.biHeight), 32);
-    EXPECT_TRUE(IsTopDown(bitmap.get()));
+    EXPECT_TRUE(IsTopDown(bitmap.Get()));
 }
 
 TEST(IconToBitmap, UnreadableIconGivesNull)
@@ -241,7 +242,7 @@ TEST(IconToWICBitmap, GivesA32BitPremultipliedMemoryBitmap)
     ASSERT_TRUE(icon);
 
     IWICBitmapSource* result = nullptr;
-    EXPECT_EQ(CreateWICBitmapFromHICON(icon.get(), &result), S_OK);
+    EXPECT_EQ(CreateWICBitmapFromHICON(icon.Get(), &result), S_OK);
     ASSERT_NE(result, nullptr);
     ComPtr<IWICBitmapSource> owned = ComPtr<IWICBitmapSource>::Attach(result);
     EXPECT_EQ(RefCount(result), 1u) << "one reference, the caller's";

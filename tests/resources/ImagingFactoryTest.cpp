@@ -77,7 +77,7 @@ DWORD WINAPI TakeAndLeaveLock(void*)
 bool LockIsFree()
 {
     UniqueHandle thread(CreateThread(nullptr, 0, TakeAndLeaveLock, nullptr, 0, nullptr));
-    return thread && WaitForSingleObject(thread.get(), 5000) == WAIT_OBJECT_0;
+    return thread && WaitForSingleObject(thread.Get(), 5000) == WAIT_OBJECT_0;
 }
 } // namespace
 

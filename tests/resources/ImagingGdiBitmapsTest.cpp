@@ -44,12 +44,12 @@ HBITMAP MakeFilledDib(int width, int height, WORD bitCount)
 TEST(ImagingDib, LibraryDibIsTopDown32BitAndTransparentBlack)
 {
     void* bits = nullptr;
-    UniqueHBitmap dib(Create32bppDIB(5, 3, &bits));
+    GdiObjectHolder dib(Create32bppDIB(5, 3, &bits));
     ASSERT_TRUE(dib);
-    const DIBSECTION description = Describe(dib.get());
+    const DIBSECTION description = Describe(dib.Get());
     EXPECT_EQ(description.dsBmih.biWidth, 5);
     EXPECT_EQ(std::abs(description.dsBmih.biHeight), 3);
-    EXPECT_TRUE(IsTopDown(dib.get()));
+    EXPECT_TRUE(IsTopDown(dib.Get()));
     EXPECT_EQ(description.dsBmih.biBitCount, 32);
     EXPECT_EQ(description.dsBmih.biCompression, static_cast<DWORD>(BI_RGB));
     EXPECT_EQ(description.dsBm.bmWidthBytes, 20) << "rows of width x 4 bytes";
@@ -87,14 +87,14 @@ TEST(ImagingMakeSquareBitmap, CentresTheImageOnATransparentSquareAndConsumesTheI
     {
         HBITMAP input = MakeFilledDib(c.width, c.height, c.bitCount);
         ASSERT_TRUE(input);
-        UniqueHBitmap square(MakeSquareBitmap(input));
+        GdiObjectHolder square(MakeSquareBitmap(input));
         ASSERT_TRUE(square) << c.width << " x " << c.height;
-        EXPECT_NE(square.get(), input);
+        EXPECT_NE(square.Get(), input);
         EXPECT_EQ(GetObjectType(input), 0u) << "the input was deleted";
-        const DIBSECTION dib = Describe(square.get());
+        const DIBSECTION dib = Describe(square.Get());
         ASSERT_EQ(dib.dsBmih.biWidth, c.side);
         ASSERT_EQ(std::abs(dib.dsBmih.biHeight), c.side);
-        EXPECT_TRUE(IsTopDown(square.get()));
+        EXPECT_TRUE(IsTopDown(square.Get()));
         ASSERT_EQ(dib.dsBmih.biBitCount, 32);
         const BYTE* pixels = static_cast<const BYTE*>(dib.dsBm.bmBits);
         for (int y = 0; y < c.side; ++y)
@@ -135,9 +135,9 @@ TEST(ImagingHBITMAPFromWICBitmap, DibHoldsThePixelsRowByRow)
     ComPtr<IWICBitmap> image = MakeBitmap(3, 2, GUID_WICPixelFormat32bppPBGRA, pixels, 12);
     const ULONG references = RefCount(image.Get());
 
-    UniqueHBitmap bitmap(CreateHBITMAPFromWICBitmap(image.Get(), false));
+    GdiObjectHolder bitmap(CreateHBITMAPFromWICBitmap(image.Get(), false));
     ASSERT_TRUE(bitmap);
-    const DIBSECTION dib = Describe(bitmap.get());
+    const DIBSECTION dib = Describe(bitmap.Get());
     EXPECT_EQ(dib.dsBmih.biWidth, 3);
     EXPECT_EQ(std::abs(dib.dsBmih.biHeight), 2);
     const BYTE* bits = static_cast<const BYTE*>(dib.dsBm.bmBits);
@@ -149,9 +149,9 @@ TEST(ImagingHBITMAPFromWICBitmap, PremultipliesOnRequest)
 {
     const std::vector<BYTE> pixels = {200, 100, 50, 128, /**/ 1, 2, 3, 255};
     ComPtr<IWICBitmap> image = MakeBitmap(2, 1, GUID_WICPixelFormat32bppBGRA, pixels, 8);
-    UniqueHBitmap bitmap(CreateHBITMAPFromWICBitmap(image.Get(), true));
+    GdiObjectHolder bitmap(CreateHBITMAPFromWICBitmap(image.Get(), true));
     ASSERT_TRUE(bitmap);
-    const BYTE* bits = static_cast<const BYTE*>(Describe(bitmap.get()).dsBm.bmBits);
+    const BYTE* bits = static_cast<const BYTE*>(Describe(bitmap.Get()).dsBm.bmBits);
     EXPECT_NEAR(bits[0], 100, 1.0);
     EXPECT_NEAR(bits[1], 50, 1.0);
     EXPECT_NEAR(bits[2], 25, 1.0);
@@ -180,10 +180,10 @@ TEST(ImagingGdiObjectHolder, DeletesItsObjectOnceAndNothingWhenDetached)
     HBITMAP released = MakeFilledDib(2, 2, 32);
     {
         GdiObjectHolder holder(released);
-        holder.Release();
+        holder.Reset();
         EXPECT_FALSE(holder);
         EXPECT_EQ(GetObjectType(released), 0u);
-        holder.Release(); // empty: nothing more to delete
+        holder.Reset(); // empty: nothing more to delete
     }
 
     HBITMAP detached = MakeFilledDib(2, 2, 32);
@@ -201,7 +201,7 @@ TEST(ImagingGdiObjectHolder, HandleThatCannotBeDeletedStaysHeld)
     HBITMAP stale = MakeFilledDib(2, 2, 32);
     DeleteObject(stale);
     GdiObjectHolder holder(stale);
-    holder.Release();
+    holder.Reset();
     EXPECT_EQ(holder.Get(), stale);
     holder.Detach();
 }

@@ -71,7 +71,7 @@ TEST(OverlayRecord, EveryCopyHoldsItsOwnReference)
     ComPtr<IWICBitmap> image = SolidBitmap(1, 1, kRed);
     {
         OverlayRecord record;
-        record.overlayBitmap = static_cast<IWICBitmapSource*>(image.Get());
+        record.overlayBitmap = image;
         EXPECT_EQ(RefCount(image), 2u);
         {
             const OverlayRecord copy = record;
@@ -138,7 +138,7 @@ TEST_F(OverlayComposition, DrawsTheOverlayAtItsOpacityOverAnOpaqueBase)
 {
     ComPtr<IWICBitmap> base = SolidBitmap(8, 8, kBlue);
     OverlayRecord record;
-    record.overlayBitmap = static_cast<IWICBitmapSource*>(SolidBitmap(4, 4, kGreen).Get());
+    record.overlayBitmap = SolidBitmap(4, 4, kGreen);
     record.overlayPosition = OverlayBottomRight;
     record.overlayScale = 0.25f;
     record.opacity = 0.5f;
@@ -158,7 +158,7 @@ TEST_F(OverlayComposition, TurnsTheOverlayAboutItsOwnCentre)
     ComPtr<IWICBitmap> base = SolidBitmap(1, 1, kTransparent);
     OverlayRecord record;
     record.baseScale = 0;
-    record.overlayBitmap = static_cast<IWICBitmapSource*>(SplitBitmap(2, 2, kRed, kGreen).Get());
+    record.overlayBitmap = SplitBitmap(2, 2, kRed, kGreen);
     record.overlayPosition = OverlayTopLeft;
     record.overlayScale = 0.5f;
 
@@ -199,7 +199,7 @@ TEST_F(OverlayComposition, AnOverlayBitmapWinsOverTheResourceId)
     ComPtr<IWICBitmap> base = SolidBitmap(2, 2, kBlue);
     OverlayRecord record;
     record.overlayResourceID = kMissingId;
-    record.overlayBitmap = static_cast<IWICBitmapSource*>(SolidBitmap(2, 2, kGreen).Get());
+    record.overlayBitmap = SolidBitmap(2, 2, kGreen);
     record.overlayScale = 0.25f;
     const Pixels pixels = Compose(base, record);
     EXPECT_EQ(pixels.At(128, 128), kGreen);
@@ -230,7 +230,7 @@ TEST_F(OverlayComposition, AnEmptyBaseIsLeftOut)
                                                            WICBitmapCacheOnDemand, &empty),
               S_OK);
     OverlayRecord record;
-    record.overlayBitmap = static_cast<IWICBitmapSource*>(SolidBitmap(2, 2, kGreen).Get());
+    record.overlayBitmap = SolidBitmap(2, 2, kGreen);
     record.overlayScale = 0.25f;
     const Pixels pixels = Compose(empty, record);
     EXPECT_EQ(pixels.At(0, 0), kTransparent);
@@ -246,7 +246,7 @@ TEST_F(OverlayComposition, ABaseBeyondTheDirect2DMaximumIsLeftOut)
         huge->Initialize(SolidBitmap(1, 1, kBlue), 1000000, 1, WICBitmapInterpolationModeNearestNeighbor),
         S_OK);
     OverlayRecord record;
-    record.overlayBitmap = static_cast<IWICBitmapSource*>(SolidBitmap(2, 2, kGreen).Get());
+    record.overlayBitmap = SolidBitmap(2, 2, kGreen);
     record.overlayScale = 0.25f;
     InstalledLogSink sink;
     const Pixels pixels = Compose(huge, record);
@@ -282,7 +282,7 @@ TEST_F(OverlayComposition, TheCompositeComesBackAtTheWantedSize)
 
 TEST_F(OverlayComposition, DrawsOnASuppliedCanvasOnlyWhenItIsAMemoryBitmap)
 {
-    ComPtr<IWICBitmapSource> canvas = static_cast<IWICBitmapSource*>(SolidBitmap(256, 256, kBlue).Get());
+    ComPtr<IWICBitmapSource> canvas = SolidBitmap(256, 256, kBlue);
     IWICBitmapSource* const supplied = canvas;
     OverlayRecord record;
     record.baseScale = 0.25f;
@@ -301,7 +301,7 @@ TEST_F(OverlayComposition, DrawsOnASuppliedCanvasOnlyWhenItIsAMemoryBitmap)
     ASSERT_EQ(converter->Initialize(SolidBitmap(2, 2, kBlue), GUID_WICPixelFormat32bppPBGRA,
                                     WICBitmapDitherTypeNone, nullptr, 0, WICBitmapPaletteTypeCustom),
               S_OK);
-    ComPtr<IWICBitmapSource> notACanvas = static_cast<IWICBitmapSource*>(converter.Get());
+    ComPtr<IWICBitmapSource> notACanvas = converter;
     EXPECT_EQ(CreateOverlayBitmap(m_direct2D.Factory(), record, SolidBitmap(1, 1, kRed), nullptr, 256, 256,
                                   notACanvas.GetAddressOf()),
               E_NOINTERFACE);

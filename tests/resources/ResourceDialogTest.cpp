@@ -45,11 +45,11 @@ protected:
         ASSERT_NE(found, nullptr);
         const auto* dialogTemplate =
             static_cast<const DLGTEMPLATE*>(LockResource(LoadResource(g_resourceLibrary, found)));
-        m_dialog.reset(CreateDialogIndirectParamW(nullptr, dialogTemplate, nullptr, RecordingDialogProc, 0));
+        m_dialog.Reset(CreateDialogIndirectParamW(nullptr, dialogTemplate, nullptr, RecordingDialogProc, 0));
         ASSERT_TRUE(m_dialog);
-        m_secondCancel = CreateWindowExW(0, L"BUTTON", L"second", WS_CHILD, 0, 0, 10, 10, m_dialog.get(),
+        m_secondCancel = CreateWindowExW(0, L"BUTTON", L"second", WS_CHILD, 0, 0, 10, 10, m_dialog.Get(),
                                          reinterpret_cast<HMENU>(IDCANCEL), nullptr, nullptr);
-        m_foreign = CreateWindowExW(0, L"STATIC", L"keep", WS_CHILD, 0, 0, 10, 10, m_dialog.get(),
+        m_foreign = CreateWindowExW(0, L"STATIC", L"keep", WS_CHILD, 0, 0, 10, 10, m_dialog.Get(),
                                     reinterpret_cast<HMENU>(kForeignId), nullptr, nullptr);
         ASSERT_NE(m_secondCancel, nullptr);
         ASSERT_NE(m_foreign, nullptr);
@@ -57,7 +57,7 @@ protected:
     }
     void TearDown() override { SetLanguage(5); }
 
-    HWND Item(int id) const { return GetDlgItem(m_dialog.get(), id); }
+    HWND Item(int id) const { return GetDlgItem(m_dialog.Get(), id); }
 
     UniqueHWnd m_dialog;
     HWND m_secondCancel = nullptr;
@@ -68,8 +68,8 @@ protected:
 TEST_F(LocalizedDialog, TakesCaptionAndControlTextsFromTheTemplateInTheUILanguage)
 {
     SetLanguage(7);
-    LocalizeDialog(kProgressTemplate, m_dialog.get(), 0);
-    EXPECT_EQ(Text(m_dialog.get()), L"GlintPane-Setup");
+    LocalizeDialog(kProgressTemplate, m_dialog.Get(), 0);
+    EXPECT_EQ(Text(m_dialog.Get()), L"GlintPane-Setup");
     EXPECT_EQ(Text(Item(kTextId)), L"Bitte warten Sie, während das Setup arbeitet.");
     // Children that share an id all get the text of the template's control.
     EXPECT_EQ(Text(Item(IDCANCEL)), L"Abbrechen");
@@ -77,7 +77,7 @@ TEST_F(LocalizedDialog, TakesCaptionAndControlTextsFromTheTemplateInTheUILanguag
     EXPECT_EQ(Text(m_foreign), L"keep");
     // One message per direct child, in window order, whatever happened to its text.
     std::vector<std::pair<WPARAM, LPARAM>> expected;
-    for (HWND child = GetTopWindow(m_dialog.get()); child; child = GetWindow(child, GW_HWNDNEXT))
+    for (HWND child = GetTopWindow(m_dialog.Get()); child; child = GetWindow(child, GW_HWNDNEXT))
         expected.emplace_back(GetDlgCtrlID(child), reinterpret_cast<LPARAM>(child));
     EXPECT_EQ(expected.size(), 4u);
     EXPECT_EQ(s_localizeChild, expected);
@@ -86,10 +86,10 @@ TEST_F(LocalizedDialog, TakesCaptionAndControlTextsFromTheTemplateInTheUILanguag
 TEST_F(LocalizedDialog, SkippedControlsKeepTheirTextsButAreStillOffered)
 {
     SetLanguage(12);
-    LocalizeDialog(kProgressTemplate, m_dialog.get(), kTextId, 0);
+    LocalizeDialog(kProgressTemplate, m_dialog.Get(), kTextId, 0);
     EXPECT_EQ(Text(Item(kTextId)), L"Please wait while Setup finishes its work.");
     EXPECT_EQ(Text(Item(IDCANCEL)), L"キャンセル");
-    EXPECT_EQ(Text(m_dialog.get()), L"GlintPane セットアップ");
+    EXPECT_EQ(Text(m_dialog.Get()), L"GlintPane セットアップ");
     size_t offered = 0;
     for (const auto& [id, child] : s_localizeChild)
         offered += id == static_cast<WPARAM>(kTextId) && child == reinterpret_cast<LPARAM>(Item(kTextId));
@@ -99,8 +99,8 @@ TEST_F(LocalizedDialog, SkippedControlsKeepTheirTextsButAreStillOffered)
 TEST_F(LocalizedDialog, MissingTemplateChangesNothing)
 {
     SetLanguage(7);
-    LocalizeDialog(4321, m_dialog.get(), 0);
-    EXPECT_EQ(Text(m_dialog.get()), L"GlintPane Setup");
+    LocalizeDialog(4321, m_dialog.Get(), 0);
+    EXPECT_EQ(Text(m_dialog.Get()), L"GlintPane Setup");
     EXPECT_EQ(Text(Item(IDCANCEL)), L"Cancel");
     EXPECT_TRUE(s_localizeChild.empty());
 }

@@ -4,9 +4,9 @@
 // complete theme fixture; the test program stands in as the library's module.
 #include "tests/resources/ResourceTestSupport.h"
 
-#include "core/Module.h"
 #include "core/ProductSettings.h"
 #include "core/Registry.h"
+#include "core/Module.h"
 #include "resources/Languages.h"
 
 #include <gtest/gtest.h>

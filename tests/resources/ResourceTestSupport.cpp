@@ -34,9 +34,9 @@ void RegisterShellExtension(const std::wstring& extensionPath)
 {
     UniqueHKEY key;
     ASSERT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, kShellExtensionClassKey, 0, nullptr, 0,
-                              KEY_ALL_ACCESS | KEY_WOW64_64KEY, nullptr, key.put(), nullptr),
+                              KEY_ALL_ACCESS | KEY_WOW64_64KEY, nullptr, key.Put(), nullptr),
               ERROR_SUCCESS);
-    ASSERT_EQ(RegSetValueExW(key.get(), L"", 0, REG_SZ, reinterpret_cast<const BYTE*>(extensionPath.c_str()),
+    ASSERT_EQ(RegSetValueExW(key.Get(), L"", 0, REG_SZ, reinterpret_cast<const BYTE*>(extensionPath.c_str()),
                              static_cast<DWORD>((extensionPath.size() + 1) * sizeof(wchar_t))),
               ERROR_SUCCESS);
 }
@@ -45,10 +45,10 @@ void UnregisterShellExtension()
 {
     UniqueHKEY key;
     if (RegOpenKeyExW(HKEY_CLASSES_ROOT, ClassKeyParent().c_str(), 0, KEY_ALL_ACCESS | KEY_WOW64_64KEY,
-                      key.put()) != ERROR_SUCCESS)
+                      key.Put()) != ERROR_SUCCESS)
         return;
-    RegDeleteTreeW(key.get(), nullptr);
-    key.reset();
+    RegDeleteTreeW(key.Get(), nullptr);
+    key.Reset();
     RegDeleteKeyExW(HKEY_CLASSES_ROOT, ClassKeyParent().c_str(), KEY_WOW64_64KEY, 0);
 }
 
@@ -56,15 +56,15 @@ void SandboxCurrentUser()
 {
     s_sandboxPath = FormatString(L"Software\\GlintPaneTests\\resources-%lu", GetCurrentProcessId());
     ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, s_sandboxPath.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
-                              nullptr, s_sandbox.put(), nullptr),
+                              nullptr, s_sandbox.Put(), nullptr),
               ERROR_SUCCESS);
-    ASSERT_EQ(RegOverridePredefKey(HKEY_CURRENT_USER, s_sandbox.get()), ERROR_SUCCESS);
+    ASSERT_EQ(RegOverridePredefKey(HKEY_CURRENT_USER, s_sandbox.Get()), ERROR_SUCCESS);
 }
 
 void EndCurrentUserSandbox()
 {
     RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
-    s_sandbox.reset();
+    s_sandbox.Reset();
     RegDeleteTreeW(HKEY_CURRENT_USER, s_sandboxPath.c_str());
     RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\GlintPaneTests"); // only when no other run left keys
 }

@@ -28,9 +28,9 @@ class StringFromFixture : public ::testing::Test
 protected:
     void Use(const wchar_t* fixture)
     {
-        m_module.reset(LoadLibraryExW(FixturePath(fixture).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+        m_module.Reset(LoadLibraryExW(FixturePath(fixture).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
         ASSERT_TRUE(m_module);
-        g_primaryModule = m_module.get();
+        g_primaryModule = m_module.Get();
     }
     void TearDown() override
     {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/Holders.h"
+#include "resources/GdiObjectHolder.h"
 #include "resources/LoadFlags.h"
 #include "resources/ThemeCatalogue.h"
 #include "tests/core/TestLogSink.h"
@@ -50,7 +51,7 @@ protected:
         auto catalogue = std::make_unique<ThemeCatalogue>();
         catalogue->images.push_back({kOtherButtonId, L"", nullptr});
         catalogue->images.push_back(
-            {kButtonId, L"green", static_cast<IWICBitmapSource*>(m_themeImage.Get())});
+            {kButtonId, L"green", m_themeImage});
         g_themeCatalogue = std::move(catalogue);
     }
 
@@ -131,7 +132,7 @@ TEST_F(TifImages, TakesTheThemesImageFirstAndNeverCachesIt)
     // As decoded, the theme's own image is handed out.
     ComPtr<IWICBitmapSource> asDecoded;
     ASSERT_EQ(LoadWICBitmapFromTIF(&asDecoded, kButtonId, 0, 0, GUID_WICPixelFormatDontCare), S_OK);
-    EXPECT_EQ(asDecoded.Get(), static_cast<IWICBitmapSource*>(m_themeImage.Get()));
+    EXPECT_EQ(asDecoded.Get(), m_themeImage);
 
     ComPtr<IWICBitmapSource> ignoringTheme;
     ASSERT_EQ(LoadWICBitmapFromTIF(&ignoringTheme, kButtonId, 0, 0, GUID_WICPixelFormat32bppPBGRA,
@@ -190,9 +191,9 @@ SIZE IconSize(HICON icon)
 {
     ICONINFO info = {};
     EXPECT_TRUE(GetIconInfo(icon, &info));
-    UniqueHBitmap color(info.hbmColor), mask(info.hbmMask);
+    WICD2D::GdiObjectHolder color(info.hbmColor), mask(info.hbmMask);
     BITMAP bitmap = {};
-    GetObjectW(color.get(), sizeof bitmap, &bitmap);
+    GetObjectW(color.Get(), sizeof bitmap, &bitmap);
     return {bitmap.bmWidth, bitmap.bmHeight};
 }
 
@@ -210,7 +211,7 @@ TEST_F(TifImages, MakesIconsFromIconGroupsOrElseTifImages)
     {
         UniqueHIcon icon(LoadIconResource(c.id, c.sizeX, c.sizeY));
         ASSERT_TRUE(icon) << c.id << " " << c.sizeX;
-        const SIZE size = IconSize(icon.get());
+        const SIZE size = IconSize(icon.Get());
         EXPECT_EQ(size.cx, c.width) << c.id << " " << c.sizeX;
         EXPECT_EQ(size.cy, c.height) << c.id << " " << c.sizeX;
     }
@@ -222,17 +223,17 @@ TEST_F(TifImages, SetsAndRemovesBothWindowIcons)
     UniqueHWnd window(CreateWindowExW(0, L"STATIC", L"icons", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
                                       GetModuleHandleW(nullptr), nullptr));
     ASSERT_TRUE(window);
-    SetWindowIcons(window.get(), kIconGroupId);
-    const auto big = reinterpret_cast<HICON>(SendMessageW(window.get(), WM_GETICON, ICON_BIG, 0));
-    const auto small = reinterpret_cast<HICON>(SendMessageW(window.get(), WM_GETICON, ICON_SMALL, 0));
+    SetWindowIcons(window.Get(), kIconGroupId);
+    const auto big = reinterpret_cast<HICON>(SendMessageW(window.Get(), WM_GETICON, ICON_BIG, 0));
+    const auto small = reinterpret_cast<HICON>(SendMessageW(window.Get(), WM_GETICON, ICON_SMALL, 0));
     ASSERT_TRUE(big);
     ASSERT_TRUE(small);
     EXPECT_EQ(IconSize(big).cx, GetSystemMetrics(SM_CXICON));
     EXPECT_EQ(IconSize(small).cx, GetSystemMetrics(SM_CXSMICON));
 
-    SetWindowIcons(window.get(), 0);
-    EXPECT_FALSE(SendMessageW(window.get(), WM_GETICON, ICON_BIG, 0));
-    EXPECT_FALSE(SendMessageW(window.get(), WM_GETICON, ICON_SMALL, 0));
+    SetWindowIcons(window.Get(), 0);
+    EXPECT_FALSE(SendMessageW(window.Get(), WM_GETICON, ICON_BIG, 0));
+    EXPECT_FALSE(SendMessageW(window.Get(), WM_GETICON, ICON_SMALL, 0));
     // Both icons were destroyed.
     ICONINFO info;
     EXPECT_FALSE(GetIconInfo(big, &info));
