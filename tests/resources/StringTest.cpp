@@ -91,15 +91,17 @@ TEST_F(StringLanguage, EveryLanguageOfTheLibraryHoldsEveryStringTheLibraryShows)
     }
 }
 
-TEST_F(StringLanguage, LanguageWithoutStringsFallsBackToLanguage0AndIsCachedThere)
+TEST_F(StringFromFixture, LanguageWithoutStringsFallsBackToLanguage0AndIsCachedThere)
 {
+    // The test library holds English and German only; string 16 is in both.
+    Use(L"StringFixture.dll");
     SetLanguage(kSimplifiedChinese);
-    const std::wstring& text = GetResourceString(10505);
+    const std::wstring& text = GetResourceString(16);
     EXPECT_FALSE(text.empty());
-    EXPECT_TRUE(IsCached(10505, 0));
-    EXPECT_FALSE(IsCached(10505, 0x0804));
+    EXPECT_TRUE(IsCached(16, 0));
+    EXPECT_FALSE(IsCached(16, 0x0804));
     // Looked up again, and stored again, in the same place.
-    EXPECT_EQ(&GetResourceString(10505), &text);
+    EXPECT_EQ(&GetResourceString(16), &text);
 }
 
 TEST_F(StringLanguage, CachedStringIsTheSameTextEachTime)
