@@ -1,6 +1,7 @@
 // Build-time tool: draws the resource library's button images as TIFF files
 // (8-bit RGBA, straight alpha) and its icons as .ico files (32-bit images of
-// several sizes), plus the images of the theme-module test fixtures.
+// several sizes), the custom-action DLL's own icon, and the images of the
+// theme-module test fixtures.
 //
 // draw-images OUT_DIR
 #include <cmath>
@@ -271,6 +272,15 @@ Shape Grid()
                Box(34, 34, 46, 46)(x, y);
     };
 }
+// A hook open at its lower left, a stem from its end, and a dot.
+Shape QuestionMark()
+{
+    return [](double x, double y)
+    {
+        return Ring(32, 23, 7, 13.5, -180, -60)(x, y) || Stroke(37, 31.5, 32, 37, 6.5)(x, y) ||
+               Stroke(32, 37, 32, 39, 6.5)(x, y) || Disc(32, 48, 4)(x, y);
+    };
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -282,7 +292,7 @@ int main(int argc, char** argv)
     }
     const std::string dir = argv[1];
     const Color green{46, 160, 67}, red{207, 34, 46}, grey{110, 118, 129}, blue{31, 111, 235},
-        amber{219, 131, 0}, purple{130, 80, 223}, teal{0, 140, 150};
+        amber{219, 131, 0}, purple{130, 80, 223}, teal{0, 140, 150}, navy{36, 54, 107};
 
     // Button images.
     WriteTiff(dir + "/button_130.tif", Badge(green, {Check()}), 64);                 // OK, Yes, both
@@ -300,6 +310,9 @@ int main(int argc, char** argv)
     WriteIcon(dir + "/icon_180.ico", Badge(teal, {Disc(32, 18, 4.5), Stroke(32, 28, 32, 47, 8)})); // tooltips
     WriteIcon(dir + "/icon_211.ico", Badge(green, {Ring(32, 32, 13, 20, -30, 30)}));               // progress
     WriteIcon(dir + "/icon_214.ico", Badge(purple, {Grid()})); // cache prompt
+
+    // The custom-action DLL's own icon: the Ghostscript question.
+    WriteIcon(dir + "/icon_102.ico", Badge(navy, {QuestionMark()}));
 
     // Theme-module fixtures: a square badge, smaller than the library's image.
     WriteTiff(dir + "/theme_130.tif", Picture{{{Box(4, 4, 60, 60), Color{255, 0, 255}}}}, 24);

@@ -1,8 +1,8 @@
 // The contents of the product's resource library, GlintPaneResource.dll, as
 // the library's dialogs, buttons and tooltips use them, in every UI language
-// of the table and under the neutral language. The resource library stands
-// in as the primary module, so every look-up goes through the library's own
-// functions to it.
+// of the table and under the neutral language; and the custom-action DLL's
+// own icon. The resource library stands in as the primary module, so every
+// look-up goes through the library's own functions to it.
 #include "core/ComPtr.h"
 #include "core/ProductSettings.h"
 #include "resources/Languages.h"
@@ -229,4 +229,52 @@ TEST_F(ResourceLibraryContents, ButtonImagesDecodeAndIconsLoad)
             if (icon)
                 DestroyIcon(icon);
         }
+}
+
+TEST(CustomActionDllIcon, GroupHoldsFiveSizesAt32BitsPerPixel)
+{
+#pragma pack(push, 2)
+    struct GroupEntry
+    {
+        BYTE width, height, colorCount, reserved;
+        WORD planes, bitCount;
+        DWORD bytesInRes;
+        WORD id;
+    };
+    struct GroupHeader
+    {
+        WORD reserved, type, count;
+        GroupEntry entries[1];
+    };
+#pragma pack(pop)
+    const HMODULE dll = LoadLibraryW((TestProgramFolder() + L"..\\GlintPaneCA.dll").c_str());
+    ASSERT_NE(dll, nullptr) << "GlintPaneCA.dll not found beside the tests";
+    const HRSRC found = FindResourceW(dll, MAKEINTRESOURCEW(102), RT_GROUP_ICON);
+    ASSERT_NE(found, nullptr);
+    const auto* group = static_cast<const GroupHeader*>(LockResource(LoadResource(dll, found)));
+    ASSERT_GE(SizeofResource(dll, found), 6 + 5 * sizeof(GroupEntry));
+    ASSERT_EQ(group->count, 5);
+    std::set<int> sizes;
+    for (int i = 0; i < group->count; ++i)
+    {
+        const GroupEntry& entry = group->entries[i];
+        sizes.insert(entry.width);
+        EXPECT_EQ(entry.width, entry.height);
+        EXPECT_EQ(entry.bitCount, 32);
+        const HRSRC image = FindResourceW(dll, MAKEINTRESOURCEW(entry.id), RT_ICON);
+        ASSERT_NE(image, nullptr) << entry.id;
+        const auto* header = static_cast<const BITMAPINFOHEADER*>(LockResource(LoadResource(dll, image)));
+        EXPECT_EQ(header->biBitCount, 32);
+        EXPECT_EQ(header->biWidth, entry.width);
+    }
+    EXPECT_EQ(sizes, (std::set<int>{16, 24, 32, 48, 64}));
+
+    // As the Ghostscript question loads it.
+    const HICON icon = static_cast<HICON>(LoadImageW(dll, MAKEINTRESOURCEW(102), IMAGE_ICON,
+                                                     GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON),
+                                                     LR_CREATEDIBSECTION));
+    EXPECT_NE(icon, nullptr);
+    if (icon)
+        DestroyIcon(icon);
+    FreeLibrary(dll);
 }
