@@ -73,6 +73,63 @@ TEST(Verify, SucceedingStepIsEvaluatedOnceAndReportsNothing)
     EXPECT_TRUE(sink->Lines().empty());
 }
 
+namespace
+{
+// Functions whose one checked step returns at once; *after is set only when
+// the step succeeded and the function went on. g_stepLine: the step's line.
+int g_stepLine = 0;
+HRESULT ReturningStep(HRESULT result, bool* after)
+{
+    HRESULT hr;
+    g_stepLine = __LINE__ + 1;
+    VERIFY_RETURN(hr = Step(result, NULL));
+    *after = true;
+    return hr;
+}
+
+HRESULT ReturningStepWithContext(HRESULT result, bool* after)
+{
+    g_stepLine = __LINE__ + 1;
+    VERIFY_MSG_RETURN(L"image 7", Step(result, NULL));
+    *after = true;
+    return S_OK;
+}
+} // namespace
+
+TEST(Verify, ReturningFormsReportAsVerifyAndReturnTheFailingCode)
+{
+    struct Case
+    {
+        HRESULT (*function)(HRESULT, bool*);
+        const wchar_t* reportStart; // up to the system text
+    };
+    const Case cases[] = {
+        {ReturningStep, L"VERIFY failed: %s:%d : hr = Step(result, NULL) => "},
+        {ReturningStepWithContext, L"VERIFY failed (image 7): %s:%d : Step(result, NULL) => "},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        const Case& c = cases[i];
+        InstalledLogSink sink;
+        g_stepCalls = 0;
+        bool after = false;
+        EXPECT_EQ(c.function(E_FAIL, &after), E_FAIL);
+        EXPECT_FALSE(after) << "a failed step returns at once";
+        EXPECT_EQ(g_stepCalls, 1);
+        const auto reported = sink->Lines();
+        ASSERT_EQ(reported.size(), 1u);
+        const std::wstring report =
+            FormatString(c.reportStart, L"" __FILE__, g_stepLine) + SystemText(E_FAIL) + L"0x80004005\n";
+        EXPECT_TRUE(reported[0].ends_with(L") " + report)) << reported[0];
+
+        g_stepCalls = 0;
+        EXPECT_EQ(c.function(S_FALSE, &after), i == 0 ? S_FALSE : S_OK);
+        EXPECT_TRUE(after) << "a succeeding step goes on";
+        EXPECT_EQ(g_stepCalls, 1);
+        EXPECT_EQ(sink->Lines().size(), 1u) << "a succeeding step reports nothing";
+    }
+}
+
 TEST(Verify, CodeWithoutSystemTextReportsNothing)
 {
     ASSERT_TRUE(SystemText(kCodeWithoutText).empty());
