@@ -49,9 +49,7 @@ HRESULT CreateD2DBitmapFromWicBitmap(ID2D1RenderTarget* renderTarget, IWICBitmap
     ComPtr<IWICBitmapSource> bitmapSource(source);
     HRESULT hr;
     UINT bitmapW = 0, bitmapH = 0;
-    VERIFY(hr = bitmapSource->GetSize(&bitmapW, &bitmapH));
-    if (FAILED(hr))
-        return hr;
+    VERIFY_RETURN(hr = bitmapSource->GetSize(&bitmapW, &bitmapH));
     if (width == 0)
         width = bitmapW;
     if (height == 0)
@@ -63,22 +61,16 @@ HRESULT CreateD2DBitmapFromWicBitmap(ID2D1RenderTarget* renderTarget, IWICBitmap
     if (width != bitmapW || height != bitmapH)
     {
         ComPtr<IWICBitmapScaler> scaler;
-        VERIFY(hr = GetWICImagingFactory()->CreateBitmapScaler(&scaler));
-        if (FAILED(hr))
-            return hr;
-        VERIFY(hr = scaler->Initialize(bitmapSource, width, height,
-                                       WICBitmapInterpolationModeFromFlags(0, true)));
-        if (FAILED(hr))
-            return hr;
+        VERIFY_RETURN(hr = GetWICImagingFactory()->CreateBitmapScaler(&scaler));
+        VERIFY_RETURN(hr = scaler->Initialize(bitmapSource, width, height,
+                                              WICBitmapInterpolationModeFromFlags(0, true)));
         hr = scaler.As(bitmapSource);
         if (FAILED(hr))
             return hr;
     }
 
     WICPixelFormatGUID fmt;
-    VERIFY(hr = bitmapSource->GetPixelFormat(&fmt));
-    if (FAILED(hr))
-        return hr;
+    VERIFY_RETURN(hr = bitmapSource->GetPixelFormat(&fmt));
     const bool isPremultiplied = IsPremultipliedFormat(fmt);
     ComPtr<IWICBitmapSource> converted;
     // A failed or impossible conversion goes on with the unconverted source.
@@ -102,13 +94,9 @@ HRESULT CreateD2DBitmapFromWicBitmap(ID2D1RenderTarget* renderTarget, IWICBitmap
     std::vector<BYTE> buffer;
     if (SUCCEEDED(bitmapSource.As(bm)))
     {
-        VERIFY(hr = bm->Lock(&r, WICBitmapLockRead, &lock));
-        if (FAILED(hr))
-            return hr;
+        VERIFY_RETURN(hr = bm->Lock(&r, WICBitmapLockRead, &lock));
         UINT bufferSize = 0;
-        VERIFY(hr = lock->GetDataPointer(&bufferSize, &bufferData));
-        if (FAILED(hr))
-            return hr;
+        VERIFY_RETURN(hr = lock->GetDataPointer(&bufferSize, &bufferData));
         // A memory bitmap of fewer than 32 bits per pixel holds less than the pitch reads.
         if (bufferSize < imageBytes)
             return WINCODEC_ERR_INSUFFICIENTBUFFER;
@@ -117,9 +105,7 @@ HRESULT CreateD2DBitmapFromWicBitmap(ID2D1RenderTarget* renderTarget, IWICBitmap
     {
         buffer.assign(static_cast<size_t>(imageBytes), 0);
         bufferData = buffer.data();
-        VERIFY(hr = bitmapSource->CopyPixels(&r, width * 4, width * height * 4, bufferData));
-        if (FAILED(hr))
-            return hr;
+        VERIFY_RETURN(hr = bitmapSource->CopyPixels(&r, width * 4, width * height * 4, bufferData));
     }
 
     // Unwrapped: a line break after "(" would put a blank into the step text.

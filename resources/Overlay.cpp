@@ -49,10 +49,8 @@ HRESULT CreateD2DWicBitmapRenderTarget(ID2D1Factory* d2dFactory, IWICBitmapSourc
         return hr;
     // Unwrapped: a line break after "(" would put a blank into the step text.
     // clang-format off
-    VERIFY(hr = d2dFactory->CreateWicBitmapRenderTarget(bitmap, &D2D1::RenderTargetProperties(D2D_RENDER_TARGET_TYPE, D2D1::PixelFormat(DXGI_FORMAT_B8G8R8A8_UNORM, D2D1_ALPHA_MODE_PREMULTIPLIED), 96, 96, D2D1_RENDER_TARGET_USAGE_NONE), ppRenderTarget));
+    VERIFY_RETURN(hr = d2dFactory->CreateWicBitmapRenderTarget(bitmap, &D2D1::RenderTargetProperties(D2D_RENDER_TARGET_TYPE, D2D1::PixelFormat(DXGI_FORMAT_B8G8R8A8_UNORM, D2D1_ALPHA_MODE_PREMULTIPLIED), 96, 96, D2D1_RENDER_TARGET_USAGE_NONE), ppRenderTarget));
     // clang-format on
-    if (FAILED(hr))
-        return hr;
     // A supplied canvas stays in *ppWicBitmap with the caller's own reference.
     if (newCanvas)
         hr = bitmap->QueryInterface(ppWicBitmap);
@@ -108,10 +106,8 @@ HRESULT CreateOverlayBitmap(ID2D1Factory* d2dFactory, const OverlayRecord& optio
 {
     HRESULT hr;
     ComPtr<ID2D1RenderTarget> renderTarget;
-    VERIFY(hr =
-               WICD2D::CreateD2DWicBitmapRenderTarget(d2dFactory, ppWicBitmap, width, height, &renderTarget));
-    if (FAILED(hr))
-        return hr;
+    VERIFY_RETURN(
+        hr = WICD2D::CreateD2DWicBitmapRenderTarget(d2dFactory, ppWicBitmap, width, height, &renderTarget));
     renderTarget->BeginDraw();
     renderTarget->Clear(D2D1::ColorF(0, 0, 0, 0));
     DrawBase(renderTarget, options, sourceBitmap);
@@ -141,31 +137,23 @@ HRESULT OverlayBitmap(ID2D1Factory* d2dFactory, const OverlayRecord& options, IW
 {
     HRESULT hr;
     UINT w = 0, h = 0;
-    VERIFY(hr = wicBitmap->GetSize(&w, &h));
-    if (FAILED(hr))
-        return hr;
+    VERIFY_RETURN(hr = wicBitmap->GetSize(&w, &h));
 
     ComPtr<IWICBitmapSource> wicBitmap32;
-    VERIFY(hr = WICD2D::ConvertToWICFormat(wicBitmap,
-                                           (resourceFlags & LR_PREMULTIPLIEDALPHA)
-                                               ? GUID_WICPixelFormat32bppPBGRA
-                                               : GUID_WICPixelFormat32bppBGRA,
-                                           &wicBitmap32));
-    if (FAILED(hr))
-        return hr;
+    VERIFY_RETURN(hr = WICD2D::ConvertToWICFormat(wicBitmap,
+                                                  (resourceFlags & LR_PREMULTIPLIEDALPHA)
+                                                      ? GUID_WICPixelFormat32bppPBGRA
+                                                      : GUID_WICPixelFormat32bppBGRA,
+                                                  &wicBitmap32));
     // A format the converter cannot make: the base goes on as it is.
     if (!wicBitmap32)
         wicBitmap32 = ComPtr<IWICBitmapSource>(wicBitmap);
 
     ComPtr<IWICBitmapSource> overlayBitmap;
-    VERIFY(hr = InitOverlay(options, &overlayBitmap));
-    if (FAILED(hr))
-        return hr;
+    VERIFY_RETURN(hr = InitOverlay(options, &overlayBitmap));
 
     ComPtr<IWICBitmapSource> bm;
-    VERIFY(hr = CreateOverlayBitmap(d2dFactory, options, wicBitmap32, overlayBitmap, 256, 256, &bm));
-    if (FAILED(hr))
-        return hr;
+    VERIFY_RETURN(hr = CreateOverlayBitmap(d2dFactory, options, wicBitmap32, overlayBitmap, 256, 256, &bm));
     const HRESULT composed = hr;
 
     // The composite comes back at width x height, 0 standing for the canvas side.
@@ -176,14 +164,10 @@ HRESULT OverlayBitmap(ID2D1Factory* d2dFactory, const OverlayRecord& options, IW
     if (width != 256 || height != 256)
     {
         ComPtr<IWICBitmapScaler> scaler;
-        VERIFY(hr = WICD2D::GetWICImagingFactory()->CreateBitmapScaler(&scaler));
-        if (FAILED(hr))
-            return hr;
+        VERIFY_RETURN(hr = WICD2D::GetWICImagingFactory()->CreateBitmapScaler(&scaler));
         const WICBitmapInterpolationMode mode =
             WICD2D::WICBitmapInterpolationModeFromFlags(resourceFlags, width < 256 || height < 256);
-        VERIFY(hr = scaler->Initialize(bm, width, height, mode));
-        if (FAILED(hr))
-            return hr;
+        VERIFY_RETURN(hr = scaler->Initialize(bm, width, height, mode));
         bm = ComPtr<IWICBitmapSource>(scaler);
     }
     *ppResult = bm.Detach();

@@ -25,32 +25,20 @@ HRESULT CopyToPBGRABitmap(IWICImagingFactory* factory, IWICBitmapSource* source,
 {
     HRESULT hr;
     UINT width = 0, height = 0;
-    VERIFY(hr = source->GetSize(&width, &height));
-    if (FAILED(hr))
-        return hr;
+    VERIFY_RETURN(hr = source->GetSize(&width, &height));
     ComPtr<IWICBitmap> bitmap;
-    VERIFY(hr = factory->CreateBitmap(width, height, GUID_WICPixelFormat32bppPBGRA, WICBitmapCacheOnDemand,
-                                      bitmap.Put()));
-    if (FAILED(hr))
-        return hr;
+    VERIFY_RETURN(hr = factory->CreateBitmap(width, height, GUID_WICPixelFormat32bppPBGRA,
+                                             WICBitmapCacheOnDemand, bitmap.Put()));
     const WICRect rect = {0, 0, static_cast<INT>(width), static_cast<INT>(height)};
     {
         ComPtr<IWICBitmapLock> lock;
-        VERIFY(hr = bitmap->Lock(&rect, WICBitmapLockWrite, lock.Put()));
-        if (FAILED(hr))
-            return hr;
+        VERIFY_RETURN(hr = bitmap->Lock(&rect, WICBitmapLockWrite, lock.Put()));
         UINT stride = 0;
-        VERIFY(hr = lock->GetStride(&stride));
-        if (FAILED(hr))
-            return hr;
+        VERIFY_RETURN(hr = lock->GetStride(&stride));
         UINT size = 0;
         BYTE* data = nullptr;
-        VERIFY(hr = lock->GetDataPointer(&size, &data));
-        if (FAILED(hr))
-            return hr;
-        VERIFY(hr = source->CopyPixels(&rect, stride, size, data));
-        if (FAILED(hr))
-            return hr;
+        VERIFY_RETURN(hr = lock->GetDataPointer(&size, &data));
+        VERIFY_RETURN(hr = source->CopyPixels(&rect, stride, size, data));
     }
     return HandOutAsSource(bitmap, result);
 }
@@ -68,26 +56,20 @@ HRESULT ConvertToWICFormat(IWICBitmapSource* pBitmap, GUID dstFormat, IWICBitmap
 {
     HRESULT hr;
     WICPixelFormatGUID srcFormat;
-    VERIFY(hr = pBitmap->GetPixelFormat(&srcFormat));
-    if (FAILED(hr))
-        return hr;
+    VERIFY_RETURN(hr = pBitmap->GetPixelFormat(&srcFormat));
     if (IsEqualGUID(srcFormat, dstFormat))
     {
         HandOutSame(pBitmap, result);
         return S_OK;
     }
     ComPtr<IWICFormatConverter> pFormatConverter;
-    VERIFY(hr = GetWICImagingFactory()->CreateFormatConverter(pFormatConverter.Put()));
-    if (FAILED(hr))
-        return hr;
+    VERIFY_RETURN(hr = GetWICImagingFactory()->CreateFormatConverter(pFormatConverter.Put()));
     BOOL canConvert = FALSE;
     VERIFY(hr = pFormatConverter->CanConvert(srcFormat, dstFormat, &canConvert));
     if (FAILED(hr) || !canConvert)
         return hr;
-    VERIFY(hr = pFormatConverter->Initialize(pBitmap, dstFormat, WICBitmapDitherTypeNone, nullptr, 0.0,
-                                             WICBitmapPaletteTypeCustom));
-    if (FAILED(hr))
-        return hr;
+    VERIFY_RETURN(hr = pFormatConverter->Initialize(pBitmap, dstFormat, WICBitmapDitherTypeNone, nullptr, 0.0,
+                                                    WICBitmapPaletteTypeCustom));
     return HandOutAsSource(pFormatConverter, result);
 }
 
@@ -95,9 +77,7 @@ HRESULT ConvertToPBGRA(IWICBitmapSource* pBitmapSource, bool preMultiply, IWICBi
 {
     HRESULT hr;
     WICPixelFormatGUID srcFormat;
-    VERIFY(hr = pBitmapSource->GetPixelFormat(&srcFormat));
-    if (FAILED(hr))
-        return hr;
+    VERIFY_RETURN(hr = pBitmapSource->GetPixelFormat(&srcFormat));
     const bool sourceIsPBGRA = IsEqualGUID(srcFormat, GUID_WICPixelFormat32bppPBGRA);
     const GUID& tmpFormat = (preMultiply || IsPremultipliedFormat(srcFormat)) ? GUID_WICPixelFormat32bppPBGRA
                                                                               : GUID_WICPixelFormat32bppBGRA;
@@ -116,19 +96,15 @@ HRESULT ConvertToPBGRA(IWICBitmapSource* pBitmapSource, bool preMultiply, IWICBi
     if (needsConversion)
     {
         ComPtr<IWICFormatConverter> converter;
-        VERIFY(hr = factory->CreateFormatConverter(converter.Put()));
-        if (FAILED(hr))
-            return hr;
+        VERIFY_RETURN(hr = factory->CreateFormatConverter(converter.Put()));
         // Indexed sources keep their palette; for every other source the copy
         // fails and the conversion goes on without one.
         ComPtr<IWICPalette> palette;
         VERIFY(hr = factory->CreatePalette(palette.Put()));
         if (palette && FAILED(pBitmapSource->CopyPalette(palette.Get())))
             palette.Reset();
-        VERIFY(hr = converter->Initialize(pBitmapSource, tmpFormat, WICBitmapDitherTypeNone, palette.Get(),
-                                          0.0, WICBitmapPaletteTypeCustom));
-        if (FAILED(hr))
-            return hr;
+        VERIFY_RETURN(hr = converter->Initialize(pBitmapSource, tmpFormat, WICBitmapDitherTypeNone,
+                                                 palette.Get(), 0.0, WICBitmapPaletteTypeCustom));
         if (!preMultiply)
             return HandOutAsSource(converter, result);
         hr = converter.As(source);

@@ -62,19 +62,13 @@ HRESULT DecodeTifResource(IStream* pStream, const GUID& guid, ComPtr<IWICBitmapS
     ComPtr<IWICBitmapDecoder> ipDecoder;
     // Unwrapped: a line break after "(" would put a blank into the step text.
     // clang-format off
-    VERIFY(hr = WICD2D::GetWICImagingFactory()->CreateDecoderFromStream(pStream, NULL, WICDecodeMetadataCacheOnDemand, &ipDecoder));
+    VERIFY_RETURN(hr = WICD2D::GetWICImagingFactory()->CreateDecoderFromStream(pStream, NULL, WICDecodeMetadataCacheOnDemand, &ipDecoder));
     // clang-format on
-    if (FAILED(hr))
-        return hr;
     // The count does not stop the load: an image without frames fails at GetFrame.
     UINT nFrameCount = 0;
-    VERIFY((hr = ipDecoder->GetFrameCount(&nFrameCount)));
-    if (FAILED(hr))
-        return hr;
+    VERIFY_RETURN((hr = ipDecoder->GetFrameCount(&nFrameCount)));
     ComPtr<IWICBitmapFrameDecode> ipFrame;
-    VERIFY(hr = ipDecoder->GetFrame(0, &ipFrame));
-    if (FAILED(hr))
-        return hr;
+    VERIFY_RETURN(hr = ipDecoder->GetFrame(0, &ipFrame));
     if (!IsEqualGUID(guid, GUID_WICPixelFormatDontCare))
         VERIFY(hr = WICD2D::ConvertToWICFormat(ipFrame, guid, &pWicBitmap));
     else
