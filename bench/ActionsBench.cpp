@@ -219,6 +219,9 @@ int main(int argc, char** argv)
                 1000 * baselineTimes.actions);
     std::printf("  ratio               %9.2f      %9.2f\n", productTimes.whole / baselineTimes.whole,
                 productTimes.actions / baselineTimes.actions);
+    // The target: a whole round costs at most half as much again as the baseline's.
+    const double wholeRatio = productTimes.whole / baselineTimes.whole;
+    std::printf("  whole round %s 1.5 x the baseline's\n", wholeRatio <= 1.5 ? "within" : "NOT within");
     std::printf("  whole round with the product's imported DLLs kept loaded: %.3f ms against %.3f ms, "
                 "ratio %.2f\n",
                 1000 * productResident.whole, 1000 * baselineResident.whole,

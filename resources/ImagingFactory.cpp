@@ -6,6 +6,7 @@
 #include "core/InitOrder.h"
 #include "core/Verify.h"
 #include "core/WindowsVersion.h"
+#include "resources/ImagingDlls.h"
 
 namespace WICD2D
 {
@@ -18,9 +19,13 @@ IWICImagingFactory* GetWICImagingFactory()
     std::lock_guard guard(g_toolsLock);
     if (!s_wicImagingFactory)
     {
+        // WIC stays loaded for the process's life, so the factory's release at
+        // unload finds its code even after COM has let the DLL go.
         HRESULT hr;
-        VERIFY(hr = s_wicImagingFactory.CoCreateInstance(GetCLSIDImagingFactory(), nullptr,
-                                                         CLSCTX_INPROC_SERVER));
+        VERIFY(hr = LoadWindowsCodecs());
+        if (SUCCEEDED(hr))
+            VERIFY(hr = s_wicImagingFactory.CoCreateInstance(GetCLSIDImagingFactory(), nullptr,
+                                                             CLSCTX_INPROC_SERVER));
         if (FAILED(hr))
             throw GlintException(
                 "Could not create a WIC factory. Make sure you have WIC installed and updated if "

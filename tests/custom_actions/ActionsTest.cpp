@@ -1,8 +1,11 @@
 // The exported actions of GlintPaneCA.dll, called through GetProcAddress on a
 // real installer session opened with MsiOpenPackageW on the test installer.
 #include "core/Holders.h"
+#include "core/Verify.h"
 #include "custom_actions/CustomActionData.h"
 #include "custom_actions/MsiMessageBox.h"
+#include "resources/Direct2D.h"
+#include "resources/ImagingFactory.h"
 #include "tests/fixtures/StandIns.h"
 
 #include <gtest/gtest.h>
@@ -10,8 +13,10 @@
 #include <windows.h>
 #include <msi.h>
 #include <msiquery.h>
+#include <objbase.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -351,4 +356,70 @@ TEST_F(LaunchTrayAppTest, StartsNothingWithoutTheIncreaseQuotaPrivilege)
     EXPECT_EQ(exitCode, 0u) << "the child's test failed";
     EXPECT_EQ(CountProcesses(L"StartRecorder.exe"), 0);
     QuitWindowThread(GetShellWindow());
+}
+
+namespace
+{
+// Set by the scenario that runs these tests with d2d1.dll disabled.
+bool WithoutDirect2D()
+{
+    return GetEnvironmentVariableW(L"GLINT_WITHOUT_D2D1", nullptr, 0) != 0;
+}
+
+bool IsLoaded(const wchar_t* dll)
+{
+    return GetModuleHandleW(dll) != nullptr;
+}
+} // namespace
+
+using ImagingOnFirstUseTest = InstallerSession;
+
+TEST_F(ImagingOnFirstUseTest, ActionsRunWithoutLoadingDirect2DOrWic)
+{
+    // The DLL (loaded by the fixture) and this program, which holds the same
+    // library, imported neither; the actions reach neither.
+    EXPECT_FALSE(IsLoaded(L"d2d1.dll"));
+    EXPECT_FALSE(IsLoaded(L"windowscodecs.dll"));
+    SetProperty(L"CustomActionData", L"C:\\GlintPane\\GlintPane.exe");
+    for (const char* action : {"GetAdminRights", "CloseApps", "LaunchTrayApp"})
+        EXPECT_EQ(Run(action), 0u) << action;
+    EXPECT_EQ(Property(L"IsAdmin"), L"1");
+    EXPECT_FALSE(IsLoaded(L"d2d1.dll"));
+    EXPECT_FALSE(IsLoaded(L"windowscodecs.dll"));
+}
+
+TEST_F(ImagingOnFirstUseTest, Direct2DIsLoadedByItsFirstUseOrFailsWithAnErrorCode)
+{
+    ComPtr<ID2D1Factory> factory;
+    const HRESULT hr = WICD2D::CreateD2DFactory(&factory);
+    if (WithoutDirect2D())
+    {
+        EXPECT_EQ(hr, HResultFromWin32(ERROR_MOD_NOT_FOUND));
+        EXPECT_FALSE(factory);
+        D2D1_MATRIX_3X2_F matrix = {};
+        D2D1MakeRotateMatrix(90, D2D1::Point2F(1, 1), &matrix);
+        EXPECT_EQ(matrix._11, 1.0f); // the identity: nothing can be drawn turned
+        EXPECT_EQ(matrix._12, 0.0f);
+    }
+    else
+    {
+        EXPECT_EQ(hr, S_OK);
+        EXPECT_TRUE(factory);
+        EXPECT_TRUE(IsLoaded(L"d2d1.dll"));
+    }
+}
+
+TEST_F(ImagingOnFirstUseTest, WicIsLoadedByTheFirstImagingFactoryAndStays)
+{
+    // The factory is made in an apartment of its own, which then ends: COM lets
+    // go of the DLL, and the library's own reference keeps it mapped for the
+    // factory's release at unload.
+    std::thread([]
+    {
+        ASSERT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
+        EXPECT_NE(WICD2D::GetWICImagingFactory(), nullptr);
+        EXPECT_TRUE(IsLoaded(L"windowscodecs.dll"));
+        CoUninitialize();
+    }).join();
+    EXPECT_TRUE(IsLoaded(L"windowscodecs.dll"));
 }

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # check-dll.sh objdump GlintPaneCA.dll GlintPaneCA.def
 # The DLL is extracted alone from the installer's Binary table: it must import
-# only DLLs that every Windows has, and export exactly the actions of its
-# module-definition file under their plain names.
+# only DLLs that every Windows it is made for has (Direct2D and WIC are loaded
+# on first use, since Vista may lack them), and export exactly the actions of
+# its module-definition file under their plain names.
 set -eu
 objdump=$1 dll=$2 def=$3
 status=0
 
 # Windows' own DLLs; a new one is added here deliberately, never a runtime of the toolchain.
-system='^(kernel32|user32|gdi32|advapi32|shell32|shlwapi|ole32|oleaut32|msi|msvcrt|windowscodecs|d2d1|uxtheme|version|comctl32)\.dll$'
+system='^(kernel32|user32|gdi32|advapi32|shell32|shlwapi|ole32|oleaut32|msi|msvcrt|uxtheme|version|comctl32)\.dll$'
 while read -r name; do
     if ! echo "$name" | tr 'A-Z' 'a-z' | grep -Eq "$system"; then
         echo "imports a DLL that is not part of Windows: $name"

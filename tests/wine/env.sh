@@ -1,8 +1,9 @@
 # Shared by the Wine scripts: the project's prefixes and display under the build tree.
 : "${GLINT_WINE_ROOT:?GLINT_WINE_ROOT must name the wine folder of the build tree}"
 export WINEDEBUG=-all
-# No Mono or Gecko installers and no desktop menus in the test prefixes.
-export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe="
+# No Mono or Gecko installers and no desktop menus in the test prefixes; a
+# scenario's own overrides (such as d2d1=d) come after.
+export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=${WINEDLLOVERRIDES:+;$WINEDLLOVERRIDES}"
 
 glint_prefix() { echo "$GLINT_WINE_ROOT/$1"; }
 
