@@ -2,21 +2,36 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 TEST(Languages, TableHoldsTheEighteenLanguages)
 {
-    int rows = 0;
+    struct Row
+    {
+        int32_t index;
+        LANGID langId;
+        const wchar_t* nativeName;
+    };
+    const Row rows[] = {
+        {1, 0x0001, L"العربية"},    {2, 0x0804, L"简体中文"},   {3, 0x0404, L"中國傳統"},
+        {4, 0x0013, L"Nederlands"}, {5, 0x0009, L"English"},    {6, 0x000C, L"Français"},
+        {7, 0x0007, L"Deutsch"},    {8, 0x0008, L"Ελληνικά"},   {9, 0x000D, L"עברית"},
+        {10, 0x0039, L"हिंदी"},      {11, 0x0010, L"Italiano"},  {12, 0x0011, L"日本語"},
+        {13, 0x0012, L"한국의"},    {14, 0x0016, L"Português"}, {15, 0x0019, L"Русский"},
+        {16, 0x000A, L"Español"},   {17, 0x001D, L"Svenska"},   {18, 0x0022, L"Украинский"},
+    };
+    size_t languages = 0;
     for (const auto& [index, info] : g_languageTable)
-        if (index != 0)
-        {
-            ++rows;
-            EXPECT_NE(info.nativeName, nullptr) << index;
-        }
-    EXPECT_EQ(rows, 18);
-    EXPECT_EQ(g_languageTable.at(2).langId, 0x0804);
-    EXPECT_EQ(g_languageTable.at(3).langId, 0x0404);
-    EXPECT_EQ(g_languageTable.at(5).langId, 0x0009);
-    EXPECT_EQ(g_languageTable.at(12).langId, 0x0011);
-    EXPECT_EQ(g_languageTable.at(18).langId, 0x0022);
+        languages += index != 0;
+    EXPECT_EQ(languages, std::size(rows));
+    for (const Row& row : rows)
+    {
+        const auto found = g_languageTable.find(row.index);
+        ASSERT_NE(found, g_languageTable.end()) << row.index;
+        EXPECT_EQ(found->second.langId, row.langId) << row.index;
+        ASSERT_NE(found->second.nativeName, nullptr) << row.index;
+        EXPECT_STREQ(found->second.nativeName, row.nativeName) << row.index;
+    }
 }
 
 TEST(Languages, SetLanguageChoosesTheLookUpLanguageAndTheFullStop)

@@ -13,6 +13,32 @@ TEST(StringCipher, MatchesThePublishedXxteaVector)
     EXPECT_EQ(words[1], 0x575D8C80u);
 }
 
+TEST(StringCipher, MatchesTheReferenceAlgorithmWithAKeyAndSeveralWords)
+{
+    // Computed with the published reference algorithm: with n >= 3 and a key of
+    // four different words every key word and both ends of the block take part.
+    const uint32_t key[4] = {0x01234567, 0x89ABCDEF, 0xFEDCBA98, 0x76543210};
+    struct Case
+    {
+        std::vector<uint32_t> plain;
+        std::vector<uint32_t> enciphered;
+    };
+    const Case cases[] = {
+        {{0x6C6C6548, 0x6F57206F, 0x00646C72}, {0xF447C1CA, 0x860ED049, 0x3A7AAD34}}, // "Hello World"
+        {{0x00000000, 0x11111111, 0x22222222, 0x33333333, 0x44444444},
+         {0x453A59AF, 0xE05779FF, 0xD2E24D7B, 0xC89076F1, 0xF40F887D}},
+    };
+    for (const Case& c : cases)
+    {
+        const int32_t n = static_cast<int32_t>(c.plain.size());
+        std::vector<uint32_t> words = c.plain;
+        XxteaCrypt(words.data(), key, n);
+        EXPECT_EQ(words, c.enciphered) << n;
+        XxteaCrypt(words.data(), key, -n);
+        EXPECT_EQ(words, c.plain) << n;
+    }
+}
+
 TEST(StringCipher, DeciphersWhatItEnciphersForEveryLength)
 {
     const uint32_t key[4] = {0x9B2A1F6C, 0xC8307D4E, 0x926F1B5A, 0x5A07D4E3};
