@@ -19,6 +19,7 @@
 #include "resources/Direct2D.h"
 #include "resources/ExitCleanup.h"
 #include "resources/ImagingFactory.h"
+#include "resources/LoadFlags.h"
 #include "resources/Overlay.h"
 #include "resources/TifImages.h"
 

@@ -19,6 +19,7 @@
 #include "resources/GdiObjectHolder.h"
 #include "resources/Icons.h"
 #include "resources/ImagingFactory.h"
+#include "resources/LoadFlags.h"
 #include "resources/PixelConversions.h"
 
 using namespace WICD2D;

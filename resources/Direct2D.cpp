@@ -8,6 +8,8 @@
 #include "core/Log.h"
 #include "core/Verify.h"
 #include "resources/ImagingFactory.h"
+#include "resources/LoadFlags.h"
+#include "resources/PixelConversions.h"
 
 namespace WICD2D
 {

@@ -8,6 +8,8 @@
 #include "resources/GdiBitmaps.h"
 #include "resources/GdiObjectHolder.h"
 #include "resources/ImagingFactory.h"
+#include "resources/LoadFlags.h"
+#include "resources/PixelConversions.h"
 
 namespace WICD2D
 {

@@ -5,9 +5,6 @@
 
 #include "core/ComPtr.h"
 #include "core/CriticalSection.h"
-// Every imaging step uses the load flags and the conversions with the factory.
-#include "resources/LoadFlags.h"
-#include "resources/PixelConversions.h"
 
 namespace WICD2D
 {

@@ -3,6 +3,8 @@
 #include "core/Verify.h"
 #include "resources/Direct2D.h"
 #include "resources/ImagingFactory.h"
+#include "resources/LoadFlags.h"
+#include "resources/PixelConversions.h"
 #include "resources/TifImages.h"
 
 using WICD2D::LR_PREMULTIPLIEDALPHA;

@@ -6,6 +6,8 @@
 #include "core/Verify.h"
 #include "resources/Icons.h"
 #include "resources/ImagingFactory.h"
+#include "resources/LoadFlags.h"
+#include "resources/PixelConversions.h"
 #include "resources/ResourceLibrary.h"
 #include "resources/ThemeCatalogue.h"
 

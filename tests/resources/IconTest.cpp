@@ -5,6 +5,7 @@
 #include "resources/GdiObjectHolder.h"
 #include "resources/Icons.h"
 #include "resources/ImagingFactory.h"
+#include "resources/LoadFlags.h"
 #include "tests/resources/ImagingTestImages.h"
 
 using namespace WICD2D;
