@@ -2,7 +2,6 @@
 
 #include "core/OpenDialogs.h"
 #include "core/WindowsVersion.h"
-#include "dialogs/Dialog.h"
 
 namespace
 {
@@ -20,7 +19,7 @@ bool OfferToOpenDialogs(MSG& message)
 {
     for (CDialog* dialog : g_openDialogs)
     {
-        if (dialog && IsDialogMessageW(dialog->m_hWnd, &message))
+        if (dialog && IsDialogMessageW(OpenDialogWindow(*dialog), &message))
             return true;
     }
     return false;
