@@ -178,6 +178,29 @@ TEST_F(ResourceLibraryContents, TextsThatSplitIntoTwoPartsHaveBothInEveryLanguag
     }
 }
 
+TEST_F(ResourceLibraryContents, TooltipStatesAndTitlesFitWhatTheTooltipShowsInEveryLanguage)
+{
+    // A state list of one character is left out, and a title is cut after 98.
+    constexpr size_t kLongestTitle = 98;
+    for (const auto& [index, info] : g_languageTable)
+    {
+        if (index == 0)
+            continue;
+        SetLanguage(index);
+        for (const uint32_t id : {130u, 140u, 192u, 214u, 10259u, 10267u})
+        {
+            const std::wstring& state = GetResourceString(id);
+            EXPECT_GE(state.size(), 2u) << id << " in language " << index;
+            EXPECT_EQ(state.find(L'\n'), std::wstring::npos) << id << " in language " << index;
+        }
+        for (const uint32_t id : {1001u, 2u})
+        {
+            const std::wstring& tooltip = GetResourceString(id);
+            EXPECT_LE(tooltip.substr(0, tooltip.find(L'\n')).size(), kLongestTitle) << id << " in language " << index;
+        }
+    }
+}
+
 TEST_F(ResourceLibraryContents, ProgressDialogIsLocalizedInEachLanguageWithItsTitleAndCancelCaption)
 {
     const HRSRC found = FindResourceExW(s_library, RT_DIALOG, MAKEINTRESOURCEW(kProgressTemplate), LANG_NEUTRAL);
