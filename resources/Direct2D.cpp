@@ -1,7 +1,8 @@
 #include "resources/Direct2D.h"
 
+#include <memory>
 #include <mutex>
-#include <vector>
+#include <new>
 
 #include "core/ComPtr.h"
 #include "core/InitOrder.h"
@@ -89,30 +90,37 @@ HRESULT CreateD2DBitmapFromWicBitmap(ID2D1RenderTarget* renderTarget, IWICBitmap
         return E_OUTOFMEMORY;
     const WICRect r = {0, 0, static_cast<INT>(width), static_cast<INT>(height)};
     BYTE* bufferData = nullptr;
-    // A memory bitmap hands Direct2D its own locked memory; the lock is held
-    // until the Direct2D bitmap has been made. Any other source is copied.
+    UINT pitch = width * 4;
+    // A memory bitmap hands Direct2D its own locked memory, in rows of the
+    // lock's stride; the lock is held until the Direct2D bitmap has been made.
+    // Any other source is copied.
     ComPtr<IWICBitmap> bm;
     ComPtr<IWICBitmapLock> lock;
-    std::vector<BYTE> buffer;
+    std::unique_ptr<BYTE[]> buffer;
     if (SUCCEEDED(bitmapSource.As(bm)))
     {
         VERIFY_RETURN(hr = bm->Lock(&r, WICBitmapLockRead, &lock));
+        VERIFY_RETURN(hr = lock->GetStride(&pitch));
         UINT bufferSize = 0;
         VERIFY_RETURN(hr = lock->GetDataPointer(&bufferSize, &bufferData));
-        // A memory bitmap of fewer than 32 bits per pixel holds less than the pitch reads.
-        if (bufferSize < imageBytes)
+        // A memory bitmap of fewer than 32 bits per pixel holds less than the rows read.
+        if (height != 0 && (pitch < width * 4 || bufferSize < UINT64{pitch} * (height - 1) + width * 4))
             return WINCODEC_ERR_INSUFFICIENTBUFFER;
     }
     else
     {
-        buffer.assign(static_cast<size_t>(imageBytes), 0);
-        bufferData = buffer.data();
+        // Up to 1 GiB, which a 32-bit process may well not find: a failure is
+        // the call's result, never an exception.
+        buffer.reset(new (std::nothrow) BYTE[static_cast<size_t>(imageBytes)]());
+        if (!buffer)
+            return E_OUTOFMEMORY;
+        bufferData = buffer.get();
         VERIFY_RETURN(hr = bitmapSource->CopyPixels(&r, width * 4, width * height * 4, bufferData));
     }
 
     // Unwrapped: a line break after "(" would put a blank into the step text.
     // clang-format off
-    VERIFY(hr = renderTarget->CreateBitmap(D2D1::SizeU(width, height), bufferData, width * 4, D2D1::BitmapProperties(D2D1::PixelFormat(DXGI_FORMAT_B8G8R8A8_UNORM, D2D1_ALPHA_MODE_PREMULTIPLIED)), ppBitmapOut));
+    VERIFY(hr = renderTarget->CreateBitmap(D2D1::SizeU(width, height), bufferData, pitch, D2D1::BitmapProperties(D2D1::PixelFormat(DXGI_FORMAT_B8G8R8A8_UNORM, D2D1_ALPHA_MODE_PREMULTIPLIED)), ppBitmapOut));
     // clang-format on
     return hr;
 }

@@ -1,6 +1,7 @@
 #include "resources/Icons.h"
 
-#include <vector>
+#include <memory>
+#include <new>
 
 #include "core/ComPtr.h"
 #include "core/Holders.h"
@@ -17,11 +18,13 @@ namespace
 {
 // The 1-bit mask plane of an icon from the alpha bytes of its 32-bit pixels:
 // rows rounded up to whole 16-bit words, most significant bit first, 1 (transparent)
-// for alpha below 128.
-std::vector<BYTE> MaskFromAlpha(const BYTE* pixels, int width, int height)
+// for alpha below 128. Null when there is no memory for it: nothing here throws.
+std::unique_ptr<BYTE[]> MaskFromAlpha(const BYTE* pixels, int width, int height)
 {
     const int maskStride = (width + 15) / 16 * 2;
-    std::vector<BYTE> mask(static_cast<size_t>(maskStride) * height, 0);
+    std::unique_ptr<BYTE[]> mask(new (std::nothrow) BYTE[static_cast<size_t>(maskStride) * height]());
+    if (!mask)
+        return mask;
     for (int y = 0; y < height; ++y)
     {
         const BYTE* row = pixels + static_cast<size_t>(y) * width * 4;
@@ -76,8 +79,10 @@ HICON CreateIconFromWICBitmap(IWICBitmapSource* source, int sizeX, int sizeY)
     if (FAILED(hr))
         return nullptr;
 
-    const std::vector<BYTE> maskBits = MaskFromAlpha(static_cast<const BYTE*>(bits), sizeX, sizeY);
-    GdiObjectHolder mask(CreateBitmap(sizeX, sizeY, 1, 1, maskBits.data()));
+    const std::unique_ptr<BYTE[]> maskBits = MaskFromAlpha(static_cast<const BYTE*>(bits), sizeX, sizeY);
+    if (!maskBits)
+        return nullptr;
+    GdiObjectHolder mask(CreateBitmap(sizeX, sizeY, 1, 1, maskBits.get()));
     if (!mask)
         return nullptr;
     // The icon keeps copies of both bitmaps; the holders delete these.

@@ -4,6 +4,7 @@
 // the reading of a canvas back into bytes.
 #include <windows.h>
 #include <d2d1.h>
+#include <shlwapi.h>
 #include <wincodec.h>
 
 #include <gtest/gtest.h>
@@ -137,3 +138,64 @@ private:
     ComPtr<IWICBitmap> m_canvas;
     ComPtr<ID2D1RenderTarget> m_target;
 };
+
+// The first frame of a damaged TIFF that claims 65535 x 65535 grey pixels and
+// holds 16 bytes of them: WIC reports the claimed size and decodes lazily.
+inline ComPtr<IWICBitmapSource> DamagedHugeTif()
+{
+    std::vector<BYTE> file = {'I', 'I', 42, 0, 8, 0, 0, 0, 8, 0};
+    auto entry = [&](WORD tag, WORD type, DWORD value)
+    {
+        const BYTE bytes[12] = {BYTE(tag), BYTE(tag >> 8), BYTE(type), 0, 1, 0, 0, 0,
+                                BYTE(value), BYTE(value >> 8), BYTE(value >> 16), BYTE(value >> 24)};
+        file.insert(file.end(), bytes, bytes + 12);
+    };
+    constexpr WORD kShort = 3, kLong = 4;
+    constexpr DWORD kDataOffset = 8 + 2 + 8 * 12 + 4;
+    entry(256, kShort, 65535); // width
+    entry(257, kShort, 65535); // height
+    entry(258, kShort, 8);     // bits per sample
+    entry(259, kShort, 1);     // no compression
+    entry(262, kShort, 1);     // black is zero
+    entry(273, kLong, kDataOffset);
+    entry(278, kShort, 65535); // rows per strip
+    entry(279, kLong, 16);
+    file.insert(file.end(), {0, 0, 0, 0});
+    file.insert(file.end(), 16, 0x80);
+    ComPtr<IStream> stream =
+        ComPtr<IStream>::Attach(SHCreateMemStream(file.data(), static_cast<UINT>(file.size())));
+    ComPtr<IWICBitmapDecoder> decoder;
+    EXPECT_EQ(WICD2D::GetWICImagingFactory()->CreateDecoderFromStream(stream, nullptr,
+                                                                     WICDecodeMetadataCacheOnDemand, &decoder),
+              S_OK);
+    ComPtr<IWICBitmapFrameDecode> frame;
+    ComPtr<IWICBitmapSource> source;
+    if (decoder && SUCCEEDED(decoder->GetFrame(0, &frame)))
+        frame.As(source);
+    return source;
+}
+
+// Reserves the process's free address space in blocks of 128 MiB for its
+// life, as a long-running 32-bit host leaves it: no allocation of that size
+// or more can succeed meanwhile; smaller ones still can.
+class AddressSpaceHeld
+{
+public:
+    AddressSpaceHeld()
+    {
+        while (void* block = VirtualAlloc(nullptr, kBlock, MEM_RESERVE, PAGE_NOACCESS))
+            m_blocks.push_back(block);
+    }
+    ~AddressSpaceHeld()
+    {
+        for (void* block : m_blocks)
+            VirtualFree(block, 0, MEM_RELEASE);
+    }
+    AddressSpaceHeld(const AddressSpaceHeld&) = delete;
+    AddressSpaceHeld& operator=(const AddressSpaceHeld&) = delete;
+
+private:
+    static constexpr SIZE_T kBlock = SIZE_T{128} << 20;
+    std::vector<void*> m_blocks;
+};
+

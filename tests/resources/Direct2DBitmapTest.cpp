@@ -194,4 +194,53 @@ TEST(CreateD2DBitmapFromWicBitmap, AnEmptyOrUnreadableSourceHandsNothingOut)
     EXPECT_FALSE(bitmap);
     EXPECT_EQ(RefCount(scaler), 1u);
 }
+TEST(CreateD2DBitmapFromWicBitmap, HandsOverAMemoryBitmapInRowsOfItsOwnStride)
+{
+    // Three pixels a row in rows of 16 bytes: a pitch of width x 4 would shear the second row.
+    const Bgra a = {1, 2, 3, 255}, b = {4, 5, 6, 255}, c = {7, 8, 9, 255};
+    const Bgra d = {10, 11, 12, 255}, e = {13, 14, 15, 255}, f = {16, 17, 18, 255};
+    const Bgra padding = {99, 99, 99, 99};
+    const Bgra rows[2][4] = {{a, b, c, padding}, {d, e, f, padding}};
+    ComPtr<IWICBitmap> source;
+    ASSERT_EQ(GetWICImagingFactory()->CreateBitmapFromMemory(3, 2, GUID_WICPixelFormat32bppPBGRA, 16,
+                                                             sizeof(rows),
+                                                             reinterpret_cast<BYTE*>(const_cast<Bgra*>(&rows[0][0])),
+                                                             &source),
+              S_OK);
+    WICRect all = {0, 0, 3, 2};
+    ComPtr<IWICBitmapLock> lock;
+    ASSERT_EQ(source->Lock(&all, WICBitmapLockRead, &lock), S_OK);
+    UINT stride = 0;
+    ASSERT_EQ(lock->GetStride(&stride), S_OK);
+    ASSERT_EQ(stride, 16u) << "this WIC packs the rows of a memory bitmap";
+    lock.Reset();
+
+    Direct2DCanvas canvas(3, 2);
+    ComPtr<ID2D1Bitmap> bitmap;
+    ASSERT_EQ(CreateD2DBitmapFromWicBitmap(canvas.Target(), source, &bitmap), S_OK);
+    const Pixels shown = canvas.Show(bitmap);
+    const Bgra expected[2][3] = {{a, b, c}, {d, e, f}};
+    for (UINT y = 0; y < 2; ++y)
+        for (UINT x = 0; x < 3; ++x)
+            EXPECT_EQ(shown.At(x, y), expected[y][x]) << x << ", " << y;
+}
+
+TEST(CreateD2DBitmapFromWicBitmap, AnImageTooLargeForTheAddressSpaceFailsWithOutOfMemory)
+{
+    // Clamped to 16384 x 16384, the damaged image needs a 1 GiB copy.
+    ComPtr<IWICBitmapSource> damaged = DamagedHugeTif();
+    ASSERT_TRUE(damaged);
+    UINT width = 0, height = 0;
+    ASSERT_EQ(damaged->GetSize(&width, &height), S_OK);
+    ASSERT_EQ(width, 65535u);
+    Direct2DCanvas canvas(1, 1);
+    ComPtr<ID2D1Bitmap> bitmap;
+    HRESULT hr = S_OK;
+    {
+        AddressSpaceHeld held;
+        hr = CreateD2DBitmapFromWicBitmap(canvas.Target(), damaged, &bitmap);
+    }
+    EXPECT_EQ(hr, E_OUTOFMEMORY);
+    EXPECT_FALSE(bitmap);
+}
 } // namespace

@@ -259,6 +259,27 @@ TEST_F(OverlayComposition, ABaseBeyondTheDirect2DMaximumIsLeftOut)
     EXPECT_TRUE(reported);
 }
 
+TEST_F(OverlayComposition, ADamagedOverlayTooLargeForTheAddressSpaceIsLeftOut)
+{
+    ComPtr<IWICBitmap> base = SolidBitmap(2, 2, kBlue);
+    OverlayRecord record;
+    record.overlayBitmap = DamagedHugeTif();
+    ASSERT_TRUE(record.overlayBitmap);
+    record.overlayScale = 0.25f;
+    InstalledLogSink sink;
+    ComPtr<IWICBitmapSource> result;
+    const HRESULT hr = OverlayBitmap(m_direct2D.Factory(), record, base, WICD2D::LR_BITMAP_FLAGS, 0, 0, &result);
+    ASSERT_EQ(hr, S_OK);
+    const Pixels pixels(result);
+    EXPECT_EQ(pixels.At(128, 128), kBlue);
+    bool reported = false;
+    for (const std::wstring& line : sink->Lines())
+        reported |= line.find(L" : hr = WICD2D::CreateD2DBitmapFromWicBitmap(renderTarget, overlayBitmap, "
+                              L"&bitmap) => ") != std::wstring::npos &&
+                    line.find(L"0x8007000e") != std::wstring::npos;
+    EXPECT_TRUE(reported);
+}
+
 TEST_F(OverlayComposition, TheCompositeComesBackAtTheWantedSize)
 {
     ComPtr<IWICBitmap> base = SolidBitmap(32, 32, kRed);
