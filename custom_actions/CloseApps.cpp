@@ -1,5 +1,6 @@
 #include "custom_actions/CloseApps.h"
 
+#include "core/WindowsBoundary.h"
 #include "custom_actions/Actions.h"
 
 namespace
@@ -14,39 +15,45 @@ constexpr wchar_t kAppletProperty[] = L"GlintPaneCpl.cpl";
 
 BOOL CALLBACK CloseAppletWindow(HWND window, LPARAM)
 {
-    if (!GetPropW(window, kAppletProperty))
-        return TRUE;
-    const DWORD appletThread = GetWindowThreadProcessId(window, nullptr);
-    for (DWORD elapsed = 0; elapsed < kGiveUpMilliseconds; elapsed += kRoundMilliseconds)
+    return CatchAtBoundary(L"CloseAppletWindow", TRUE, [&]
     {
-        if (!IsWindow(window))
-            break;
-        PostThreadMessageW(appletThread, WM_QUIT, 0, 0);
-        Sleep(kRoundMilliseconds);
-    }
-    return TRUE;
+        if (!GetPropW(window, kAppletProperty))
+            return TRUE;
+        const DWORD appletThread = GetWindowThreadProcessId(window, nullptr);
+        for (DWORD elapsed = 0; elapsed < kGiveUpMilliseconds; elapsed += kRoundMilliseconds)
+        {
+            if (!IsWindow(window))
+                break;
+            PostThreadMessageW(appletThread, WM_QUIT, 0, 0);
+            Sleep(kRoundMilliseconds);
+        }
+        return TRUE;
+    });
 }
 
 extern "C" UINT __stdcall CloseApps(MSIHANDLE)
 {
-    // Each round takes the window found now and asks for its own thread: when
-    // one tray window has gone, another of the class may still be there, and
-    // the thread id of the one that went may already belong to another thread.
-    HWND tray = FindWindowW(kTrayWindowClass, nullptr);
-    for (DWORD elapsed = 0; tray && elapsed < kGiveUpMilliseconds; elapsed += kRoundMilliseconds)
+    return CatchAtBoundary(L"CloseApps", 0u, [&]
     {
-        PostMessageW(tray, WM_DESTROY, 0, 0);
-        // A successful post need not clear the last error, so the test below
-        // reads this post's own result.
-        SetLastError(ERROR_SUCCESS);
-        PostThreadMessageW(GetWindowThreadProcessId(tray, nullptr), WM_QUIT, 0, 0);
-        // A tray application at a higher integrity level refuses our messages.
-        if (GetLastError() == ERROR_ACCESS_DENIED)
-            break;
-        tray = FindWindowW(kTrayWindowClass, nullptr);
-        if (tray)
-            Sleep(kRoundMilliseconds);
-    }
-    EnumWindows(CloseAppletWindow, 0);
-    return 0;
+        // Each round takes the window found now and asks for its own thread: when
+        // one tray window has gone, another of the class may still be there, and
+        // the thread id of the one that went may already belong to another thread.
+        HWND tray = FindWindowW(kTrayWindowClass, nullptr);
+        for (DWORD elapsed = 0; tray && elapsed < kGiveUpMilliseconds; elapsed += kRoundMilliseconds)
+        {
+            PostMessageW(tray, WM_DESTROY, 0, 0);
+            // A successful post need not clear the last error, so the test below
+            // reads this post's own result.
+            SetLastError(ERROR_SUCCESS);
+            PostThreadMessageW(GetWindowThreadProcessId(tray, nullptr), WM_QUIT, 0, 0);
+            // A tray application at a higher integrity level refuses our messages.
+            if (GetLastError() == ERROR_ACCESS_DENIED)
+                break;
+            tray = FindWindowW(kTrayWindowClass, nullptr);
+            if (tray)
+                Sleep(kRoundMilliseconds);
+        }
+        EnumWindows(CloseAppletWindow, 0);
+        return 0;
+    });
 }

@@ -1,6 +1,7 @@
 #include "custom_actions/Actions.h"
 
 #include "core/Holders.h"
+#include "core/WindowsBoundary.h"
 #include "custom_actions/CustomActionData.h"
 
 #include <shlwapi.h>
@@ -54,26 +55,29 @@ UniqueHandle DuplicateShellToken()
 
 extern "C" UINT __stdcall LaunchTrayApp(MSIHANDLE install)
 {
-    const std::wstring path = GetCustomActionData(install);
-    if (path.empty())
-        return 0;
-    // The folder keeps its trailing backslash; a bare file name has none.
-    const std::wstring folder = path.substr(0, PathFindFileNameW(path.c_str()) - path.c_str());
+    return CatchAtBoundary(L"LaunchTrayApp", 0u, [&]
+    {
+        const std::wstring path = GetCustomActionData(install);
+        if (path.empty())
+            return 0;
+        // The folder keeps its trailing backslash; a bare file name has none.
+        const std::wstring folder = path.substr(0, PathFindFileNameW(path.c_str()) - path.c_str());
 
-    if (!EnableIncreaseQuotaPrivilege())
-        return 0;
-    const UniqueHandle token = DuplicateShellToken();
-    if (!token)
-        return 0;
+        if (!EnableIncreaseQuotaPrivilege())
+            return 0;
+        const UniqueHandle token = DuplicateShellToken();
+        if (!token)
+            return 0;
 
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION started = {};
-    if (!CreateProcessWithTokenW(token.Get(), 0, path.c_str(), nullptr, 0, nullptr, folder.c_str(), &startup,
-                                 &started))
+        STARTUPINFOW startup = {};
+        startup.cb = sizeof(startup);
+        PROCESS_INFORMATION started = {};
+        if (!CreateProcessWithTokenW(token.Get(), 0, path.c_str(), nullptr, 0, nullptr, folder.c_str(), &startup,
+                                     &started))
+            return 0;
+        // Nothing waits for the program: its handles go at once.
+        const UniqueHandle thread(started.hThread);
+        const UniqueHandle process(started.hProcess);
         return 0;
-    // Nothing waits for the program: its handles go at once.
-    const UniqueHandle thread(started.hThread);
-    const UniqueHandle process(started.hProcess);
-    return 0;
+    });
 }

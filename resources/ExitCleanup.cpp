@@ -5,6 +5,7 @@
 
 #include "core/InitOrder.h"
 #include "core/Log.h"
+#include "core/WindowsBoundary.h"
 #include "resources/ImagingFactory.h"
 #include "resources/ResourceLibrary.h"
 #include "resources/ThemeCatalogue.h"
@@ -38,9 +39,14 @@ void ShutdownTools(bool shutdown)
 
 namespace
 {
+// Run from the exit list during the DLL's unload, below Windows' loader frames.
 void ShutdownToolsAtExit()
 {
-    ShutdownTools(true);
+    CatchAtBoundary(L"ShutdownTools", 0, []
+    {
+        ShutdownTools(true);
+        return 0;
+    });
 }
 
 // Built right after the imaging globals and before every later global, so

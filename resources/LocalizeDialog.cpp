@@ -2,6 +2,7 @@
 
 #include "core/Holders.h"
 #include "core/LibraryActivation.h"
+#include "core/WindowsBoundary.h"
 #include "resources/Languages.h"
 #include "resources/LocalizedStrings.h"
 #include "resources/ResourceLibrary.h"
@@ -31,12 +32,15 @@ HWND CreateTemplateInstance(HMODULE module, const DLGTEMPLATE* dialogTemplate)
 
 INT_PTR CALLBACK TemplateDialogProc(HWND window, UINT message, WPARAM, LPARAM)
 {
-    if (message == WM_CLOSE)
+    return CatchAtBoundary(L"TemplateDialogProc", INT_PTR{FALSE}, [&]
     {
-        EndDialog(window, 0);
-        return TRUE;
-    }
-    return FALSE;
+        if (message == WM_CLOSE)
+        {
+            EndDialog(window, 0);
+            return TRUE;
+        }
+        return FALSE;
+    });
 }
 
 void LocalizeDialog(WORD templateId, HWND dialog, ...)

@@ -2,6 +2,7 @@
 
 #include "core/Holders.h"
 #include "core/InitOrder.h"
+#include "core/WindowsBoundary.h"
 #include "resources/DataFileModule.h"
 #include "resources/ImagingFactory.h"
 #include "resources/ResourceLibrary.h"
@@ -57,14 +58,17 @@ ComPtr<IWICBitmapSource> DecodeThemeImage(HMODULE theme, const wchar_t* name)
 
 BOOL CALLBACK EnumThemeResourceProc(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR parameter)
 {
-    const auto* enumeration = reinterpret_cast<const ThemeEnumeration*>(parameter);
-    if (IS_INTRESOURCE(name))
+    return CatchAtBoundary(L"EnumThemeResourceProc", TRUE, [&]
     {
-        const auto id = static_cast<int32_t>(reinterpret_cast<ULONG_PTR>(name));
-        if (id >= enumeration->low && id < enumeration->high)
-            enumeration->catalogue->images.push_back(ThemeImage{id, {}, nullptr});
-    }
-    return TRUE;
+        const auto* enumeration = reinterpret_cast<const ThemeEnumeration*>(parameter);
+        if (IS_INTRESOURCE(name))
+        {
+            const auto id = static_cast<int32_t>(reinterpret_cast<ULONG_PTR>(name));
+            if (id >= enumeration->low && id < enumeration->high)
+                enumeration->catalogue->images.push_back(ThemeImage{id, {}, nullptr});
+        }
+        return TRUE;
+    });
 }
 
 std::unique_ptr<ThemeCatalogue> LoadThemeCatalogue(const wchar_t* path)
