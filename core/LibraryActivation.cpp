@@ -76,7 +76,7 @@ private:
     bool m_usable = false;
 };
 
-LibraryContext s_libraryContext GLINT_INIT_ORDER(INIT_ORDER_LATER);
+LibraryContext s_libraryContext GLINT_INIT_ORDER(INIT_ORDER_LIBRARY_CONTEXT);
 } // namespace
 
 LibraryActivation::LibraryActivation()

@@ -4,8 +4,8 @@
 #include "core/InitOrder.h"
 #include "core/Strings.h"
 
-std::recursive_mutex g_logLock GLINT_INIT_ORDER(INIT_ORDER_LOG);
-std::unique_ptr<LogSink> g_logSink GLINT_INIT_ORDER(INIT_ORDER_LOG);
+std::recursive_mutex g_logLock GLINT_INIT_ORDER(INIT_ORDER_LOG_LOCK);
+std::unique_ptr<LogSink> g_logSink GLINT_INIT_ORDER(INIT_ORDER_LOG_SINK);
 std::atomic<bool> g_shuttingDown{false};
 
 std::wstring FormatLogLine(const wchar_t* format, va_list args)

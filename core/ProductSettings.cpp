@@ -5,8 +5,8 @@
 #include <array>
 #include <string_view>
 
-std::wstring g_productName GLINT_INIT_ORDER(INIT_ORDER_LATER);
-std::wstring g_settingsKeyPath GLINT_INIT_ORDER(INIT_ORDER_LATER);
+std::wstring g_productName GLINT_INIT_ORDER(INIT_ORDER_PRODUCT_NAME);
+std::wstring g_settingsKeyPath GLINT_INIT_ORDER(INIT_ORDER_SETTINGS_KEY_PATH);
 const BYTE* g_stringCipherKey = nullptr;
 
 namespace

@@ -16,7 +16,7 @@ namespace WICD2D
 {
 // Constant-initialised; written once, before s_maxBitmapSizeOnce is released.
 UINT32 g_maxBitmapSize = 0;
-static std::once_flag s_maxBitmapSizeOnce GLINT_INIT_ORDER(INIT_ORDER_LATER);
+static std::once_flag s_maxBitmapSizeOnce GLINT_INIT_ORDER(INIT_ORDER_MAX_BITMAP_SIZE_ONCE);
 
 HRESULT CreateDCRenderTarget(ID2D1Factory* d2dFactory, ID2D1DCRenderTarget** ppDCRenderTarget)
 {

@@ -2,7 +2,7 @@
 
 #include "core/InitOrder.h"
 
-LanguageTable g_languageTable GLINT_INIT_ORDER(INIT_ORDER_LATER) = {
+LanguageTable g_languageTable GLINT_INIT_ORDER(INIT_ORDER_LANGUAGE_TABLE) = {
     {1, {0x0001, L"العربية"}},    {2, {0x0804, L"简体中文"}},   {3, {0x0404, L"中國傳統"}},
     {4, {0x0013, L"Nederlands"}}, {5, {0x0009, L"English"}},    {6, {0x000C, L"Français"}},
     {7, {0x0007, L"Deutsch"}},    {8, {0x0008, L"Ελληνικά"}},   {9, {0x000D, L"עברית"}},

@@ -12,8 +12,8 @@
 #include <optional>
 #include <vector>
 
-StringCache g_stringCache GLINT_INIT_ORDER(INIT_ORDER_LATER);
-std::recursive_mutex g_stringCacheLock GLINT_INIT_ORDER(INIT_ORDER_LATER);
+StringCache g_stringCache GLINT_INIT_ORDER(INIT_ORDER_STRING_CACHE);
+std::recursive_mutex g_stringCacheLock GLINT_INIT_ORDER(INIT_ORDER_STRING_CACHE_LOCK);
 
 namespace
 {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/core/TestLogSink.h"
+#include "tests/fixtures/ShutdownProbe.h"
 #include "tests/resources/CompositionTestImages.h"
 
 namespace
@@ -148,6 +149,35 @@ TEST(ShutdownTools, UnloadingReleasesEveryImageAndTheFactoryOnce)
     EXPECT_EQ(RefCount(probe.m_image), probe.m_imageReferences - 1);
     EXPECT_EQ(RefCount(probe.m_factory), probe.m_factoryReferences - 1);
     EXPECT_FALSE(Mapped(probe.m_resourceLibrary));
+}
+
+TEST(ShutdownTools, UnloadPassesTheLoadOrderBackwards)
+{
+    Probe probe;
+    ASSERT_TRUE(probe.Loaded());
+    probe.DecodeImage();
+    UnloadStep steps[40] = {};
+    size_t count = 0;
+    probe.Get<void(UnloadStep*, size_t, size_t*)>("ProbeRecordUnload")(steps, std::size(steps), &count);
+    probe.Free();
+
+    // The later globals, last built first, all before the exit clean-up runs;
+    // then the screen DPI and the imaging globals, the imaging lock last.
+    const char* const expected[] = {
+        "PROGRESS_DIALOG", "PROGRESS_ITEM_NAME", "CANCEL_INSTRUCTION", "CANCEL_CONTENT", "BUTTON_SOUND",
+        "MAX_BITMAP_SIZE_ONCE", "LIBRARY_CONTEXT", "STRING_CACHE_LOCK", "STRING_CACHE", "LANGUAGE_TABLE",
+        "SETTINGS_KEY_PATH", "PRODUCT_NAME", "OPEN_DIALOGS", "LOG_SINK", "LOG_LOCK", "EXIT_CLEANUP",
+        "SCREEN_DPI", "THEME_CATALOGUE", "IMAGE_CACHE", "IMAGING_FACTORY", "IMAGING_LOCK"};
+    ASSERT_EQ(count, std::size(expected));
+    bool cleanedUp = false;
+    for (size_t i = 0; i < count; ++i)
+    {
+        EXPECT_STREQ(steps[i].place, expected[i]) << i;
+        // The exit clean-up runs between its own place and the one built before it.
+        cleanedUp = cleanedUp || std::string(expected[i]) == "SCREEN_DPI";
+        EXPECT_EQ(steps[i].shuttingDown, cleanedUp) << expected[i];
+        EXPECT_EQ(steps[i].cachedImages, cleanedUp ? 0u : 1u) << expected[i];
+    }
 }
 
 TEST(ShutdownTools, RunsOnlyWithTrueAndOnlyOnce)
