@@ -19,6 +19,7 @@
 
 #include <map>
 #include <set>
+#include <vector>
 
 namespace
 {
@@ -30,16 +31,17 @@ constexpr int kProgressTextId = 1001;
 // title and check box, the Ghostscript question, the cache prompt, the reboot
 // offer, the progress dialog, the tooltip states and the tooltip of the
 // progress dialog's text (its Cancel button's tooltip is caption 2).
-constexpr uint32_t kStringIds[] = {1,     2,     4,   6,     7,     10507, 10508, 10509, 101,  10269, 10510, 10511,
-                                   10505, 135,   10506, 10011, 10013, 1001, 130,   140,   192,   214,   10259, 10267};
+constexpr uint32_t kStringIds[] = {1,     2,     4,     6,     7,     10507, 10508, 10509,
+                                   101,   10269, 10510, 10511, 10505, 135,   10506, 10011,
+                                   10013, 1001,  130,   140,   192,   214,   10259, 10267};
 // Short captions that some languages write as English does.
 const std::set<uint32_t> kMayReadAsInEnglish = {1, 7};
 
 // The caption of the Yes button in each language of the table.
 const std::map<int, const wchar_t*> kYes = {
-    {1, L"نعم"}, {2, L"是"},   {3, L"是"},   {4, L"Ja"},  {5, L"Yes"},  {6, L"Oui"},  {7, L"Ja"},  {8, L"Ναι"},
-    {9, L"כן"},  {10, L"हाँ"}, {11, L"Sì"},  {12, L"はい"}, {13, L"예"}, {14, L"Sim"}, {15, L"Да"}, {16, L"Sí"},
-    {17, L"Ja"}, {18, L"Так"},
+    {1, L"نعم"}, {2, L"是"},   {3, L"是"},  {4, L"Ja"},  {5, L"Yes"}, {6, L"Oui"},
+    {7, L"Ja"},  {8, L"Ναι"},  {9, L"כן"},  {10, L"हाँ"}, {11, L"Sì"}, {12, L"はい"},
+    {13, L"예"}, {14, L"Sim"}, {15, L"Да"}, {16, L"Sí"}, {17, L"Ja"}, {18, L"Так"},
 };
 
 BOOL CALLBACK AddLanguage(HMODULE, LPCWSTR, LPCWSTR, WORD language, LONG_PTR languages)
@@ -52,8 +54,19 @@ BOOL CALLBACK AddLanguage(HMODULE, LPCWSTR, LPCWSTR, WORD language, LONG_PTR lan
 std::set<LANGID> LanguagesOf(HMODULE module, LPCWSTR type, WORD name)
 {
     std::set<LANGID> languages;
-    EnumResourceLanguagesW(module, type, MAKEINTRESOURCEW(name), AddLanguage, reinterpret_cast<LONG_PTR>(&languages));
+    EnumResourceLanguagesW(module, type, MAKEINTRESOURCEW(name), AddLanguage,
+                           reinterpret_cast<LONG_PTR>(&languages));
     return languages;
+}
+
+// The indexes of the table's languages, without the automatic choice.
+std::vector<int> TableLanguages()
+{
+    std::vector<int> indexes;
+    for (const auto& [index, info] : g_languageTable)
+        if (index != 0)
+            indexes.push_back(index);
+    return indexes;
 }
 
 std::wstring Text(HWND window)
@@ -111,18 +124,17 @@ TEST_F(ResourceLibraryContents, EveryStringBlockAndTheProgressDialogAreStoredInE
     const std::set<LANGID> expected = TableLanguagesAndNeutral();
     ASSERT_EQ(expected.size(), 19u);
     for (const uint32_t id : kStringIds)
-        EXPECT_EQ(LanguagesOf(s_library, RT_STRING, static_cast<WORD>(id / 16 + 1)), expected) << "string " << id;
+        EXPECT_EQ(LanguagesOf(s_library, RT_STRING, static_cast<WORD>(id / 16 + 1)), expected)
+            << "string " << id;
     EXPECT_EQ(LanguagesOf(s_library, RT_DIALOG, kProgressTemplate), expected);
 }
 
 TEST_F(ResourceLibraryContents, EachLanguageOfTheTableAnswersInThatLanguage)
 {
-    for (const auto& [index, info] : g_languageTable)
+    for (const int index : TableLanguages())
     {
-        if (index == 0)
-            continue;
         SetLanguage(index);
-        SCOPED_TRACE(testing::Message() << "language " << index << " (" << std::hex << info.langId << ")");
+        SCOPED_TRACE(testing::Message() << "language " << index);
         EXPECT_EQ(GetResourceString(6), kYes.at(index));
         for (const uint32_t id : kStringIds)
         {
@@ -161,19 +173,18 @@ TEST_F(ResourceLibraryContents, TextsThatSplitIntoTwoPartsHaveBothInEveryLanguag
 {
     // Command-link captions with their notes, the cache prompt's instruction
     // with its content (it is shown without content), and a tooltip's title with its text.
-    for (const auto& [index, info] : g_languageTable)
+    for (const int index : TableLanguages())
     {
-        if (index == 0)
-            continue;
         SetLanguage(index);
+        SCOPED_TRACE(testing::Message() << "language " << index);
         for (const uint32_t id : {10507u, 10508u, 10509u, 10505u, 1001u})
         {
             const std::wstring& text = GetResourceString(id);
             const size_t lineFeed = text.find(L'\n');
-            ASSERT_NE(lineFeed, std::wstring::npos) << id << " in language " << index;
-            EXPECT_GT(lineFeed, 0u) << id << " in language " << index;
-            EXPECT_LT(lineFeed + 1, text.size()) << id << " in language " << index;
-            EXPECT_EQ(text.find(L'\n', lineFeed + 1), std::wstring::npos) << id << " in language " << index;
+            ASSERT_NE(lineFeed, std::wstring::npos) << id;
+            EXPECT_GT(lineFeed, 0u) << id;
+            EXPECT_LT(lineFeed + 1, text.size()) << id;
+            EXPECT_EQ(text.find(L'\n', lineFeed + 1), std::wstring::npos) << id;
         }
     }
 }
@@ -182,28 +193,28 @@ TEST_F(ResourceLibraryContents, TooltipStatesAndTitlesFitWhatTheTooltipShowsInEv
 {
     // A state list of one character is left out, and a title is cut after 98.
     constexpr size_t kLongestTitle = 98;
-    for (const auto& [index, info] : g_languageTable)
+    for (const int index : TableLanguages())
     {
-        if (index == 0)
-            continue;
         SetLanguage(index);
+        SCOPED_TRACE(testing::Message() << "language " << index);
         for (const uint32_t id : {130u, 140u, 192u, 214u, 10259u, 10267u})
         {
             const std::wstring& state = GetResourceString(id);
-            EXPECT_GE(state.size(), 2u) << id << " in language " << index;
-            EXPECT_EQ(state.find(L'\n'), std::wstring::npos) << id << " in language " << index;
+            EXPECT_GE(state.size(), 2u) << id;
+            EXPECT_EQ(state.find(L'\n'), std::wstring::npos) << id;
         }
         for (const uint32_t id : {1001u, 2u})
         {
             const std::wstring& tooltip = GetResourceString(id);
-            EXPECT_LE(tooltip.substr(0, tooltip.find(L'\n')).size(), kLongestTitle) << id << " in language " << index;
+            EXPECT_LE(tooltip.substr(0, tooltip.find(L'\n')).size(), kLongestTitle) << id;
         }
     }
 }
 
 TEST_F(ResourceLibraryContents, ProgressDialogIsLocalizedInEachLanguageWithItsTitleAndCancelCaption)
 {
-    const HRSRC found = FindResourceExW(s_library, RT_DIALOG, MAKEINTRESOURCEW(kProgressTemplate), LANG_NEUTRAL);
+    const HRSRC found =
+        FindResourceExW(s_library, RT_DIALOG, MAKEINTRESOURCEW(kProgressTemplate), LANG_NEUTRAL);
     ASSERT_NE(found, nullptr);
     const auto* neutral = static_cast<const DLGTEMPLATE*>(LockResource(LoadResource(s_library, found)));
     const HWND dialog = CreateDialogIndirectParamW(nullptr, neutral, nullptr, SilentDialogProc, 0);
@@ -211,10 +222,8 @@ TEST_F(ResourceLibraryContents, ProgressDialogIsLocalizedInEachLanguageWithItsTi
     const std::wstring englishText = Text(GetDlgItem(dialog, kProgressTextId));
     EXPECT_FALSE(englishText.empty());
 
-    for (const auto& [index, info] : g_languageTable)
+    for (const int index : TableLanguages())
     {
-        if (index == 0)
-            continue;
         SetLanguage(index);
         SCOPED_TRACE(testing::Message() << "language " << index);
         LocalizeDialog(kProgressTemplate, dialog, 0);
@@ -293,9 +302,9 @@ TEST(CustomActionDllIcon, GroupHoldsFiveSizesAt32BitsPerPixel)
     EXPECT_EQ(sizes, (std::set<int>{16, 24, 32, 48, 64}));
 
     // As the Ghostscript question loads it.
-    const HICON icon = static_cast<HICON>(LoadImageW(dll, MAKEINTRESOURCEW(102), IMAGE_ICON,
-                                                     GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON),
-                                                     LR_CREATEDIBSECTION));
+    const HICON icon =
+        static_cast<HICON>(LoadImageW(dll, MAKEINTRESOURCEW(102), IMAGE_ICON, GetSystemMetrics(SM_CXICON),
+                                      GetSystemMetrics(SM_CYICON), LR_CREATEDIBSECTION));
     EXPECT_NE(icon, nullptr);
     if (icon)
         DestroyIcon(icon);
