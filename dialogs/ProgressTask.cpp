@@ -1,0 +1,73 @@
+#include "dialogs/ProgressTask.h"
+
+#include "core/Log.h"
+#include "resources/Languages.h"
+
+#include <process.h>
+
+#include <exception>
+
+namespace
+{
+bool HoldsThread(HANDLE thread) { return thread && thread != INVALID_HANDLE_VALUE; }
+} // namespace
+
+ProgressTask::~ProgressTask()
+{
+    if (HoldsThread(m_thread))
+        CloseHandle(m_thread);
+}
+
+bool ProgressTask::Start()
+{
+    if (InterlockedExchange(&m_running, 1) == 1)
+        return false;
+    if (HoldsThread(m_thread))
+        CloseHandle(m_thread);
+    m_thread = INVALID_HANDLE_VALUE;
+
+    // Made suspended so that the handle is stored before the worker can run
+    // (and delete an auto-delete task); only the local copy is used after it.
+    const HANDLE thread = reinterpret_cast<HANDLE>(
+        _beginthreadex(nullptr, 0, ProgressThreadProc, this, CREATE_SUSPENDED, &m_threadId));
+    if (!thread)
+    {
+        InterlockedExchange(&m_running, 0);
+        return false;
+    }
+    m_thread = thread;
+    ResumeThread(thread);
+    return true;
+}
+
+unsigned __stdcall ProgressThreadProc(void* parameter)
+{
+    auto* task = static_cast<ProgressTask*>(parameter);
+    const bool autoDelete = task->m_autoDelete;
+    try
+    {
+        SetLanguage(g_languageIndex);
+        task->Run();
+    }
+    catch (const std::exception& failure)
+    {
+        Log(L"ProgressTask::Run failed: %hs", failure.what());
+    }
+    catch (...)
+    {
+        Log(L"ProgressTask::Run failed");
+    }
+    InterlockedExchange(&task->m_running, 0);
+    if (autoDelete)
+    {
+        try
+        {
+            delete task;
+        }
+        catch (...)
+        {
+            Log(L"ProgressTask could not be deleted");
+        }
+    }
+    return 0;
+}

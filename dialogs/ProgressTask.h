@@ -1,0 +1,33 @@
+#pragma once
+// Work that the progress dialog runs on a worker thread of its own.
+#include <windows.h>
+
+class ProgressTask
+{
+public:
+    ProgressTask() = default;
+    // Closes the handle of the last worker thread.
+    virtual ~ProgressTask();
+    ProgressTask(const ProgressTask&) = delete;
+    ProgressTask& operator=(const ProgressTask&) = delete;
+
+    // Asks the running task to stop. Called on the dialog's thread while Run
+    // may be running: the task synchronises the two itself.
+    virtual void Cancel() = 0;
+    // The work, on the worker thread.
+    virtual void Run() = 0;
+
+    // Starts Run on a new worker thread unless one of this task still runs.
+    // True when a thread was started. An auto-delete task may be gone by the
+    // time this returns.
+    bool Start();
+
+    HANDLE m_thread = INVALID_HANDLE_VALUE; // the last worker thread; INVALID_HANDLE_VALUE: none
+    unsigned m_threadId = 0;
+    volatile LONG m_running = 0; // 1 from a start until Run returns; changed only by atomic exchange
+    bool m_autoDelete = false;   // the worker deletes the task once Run has returned
+};
+
+// The worker thread's start routine: re-applies the UI language, runs the
+// task and, for an auto-delete task, deletes it. No exception leaves it.
+unsigned __stdcall ProgressThreadProc(void* task);
