@@ -14,12 +14,13 @@ constexpr DWORD kWaitEnded = 0xFFFFFFFF;
 constexpr DWORD kAllInputWindows8 = 0x1CFF;
 constexpr DWORD kAllInputBeforeWindows8 = 0x04FF;
 
-// Returns true when a dialog took the message.
+// Returns true when a dialog took the message. The windows are copied first:
+// a dialog that takes the message may open or close dialogs itself.
 bool OfferToOpenDialogs(MSG& message)
 {
-    for (CDialog* dialog : g_openDialogs)
+    for (HWND window : g_openDialogs.Windows())
     {
-        if (dialog && IsDialogMessageW(OpenDialogWindow(*dialog), &message))
+        if (window && IsDialogMessageW(window, &message))
             return true;
     }
     return false;

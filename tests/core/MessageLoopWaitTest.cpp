@@ -2,7 +2,6 @@
 #include "core/Holders.h"
 #include "core/MessageLoopWait.h"
 #include "core/OpenDialogs.h"
-#include "dialogs/Dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -144,20 +143,23 @@ HWND CreateEmptyDialog()
 
 TEST(WaitWithMessageLoop, OffersMessagesToOpenDialogs)
 {
-    // Escape becomes IDCANCEL only through IsDialogMessageW, never through dispatching.
-    CDialog dialog;
-    dialog.m_hWnd = CreateEmptyDialog();
-    ASSERT_NE(dialog.m_hWnd, nullptr);
-    UniqueHWnd dialogWindow(dialog.m_hWnd);
-    g_openDialogs.insert(nullptr); // stands for a dialog without a window
-    g_openDialogs.insert(&dialog);
+    // Escape becomes IDCANCEL only through IsDialogMessageW, never through
+    // dispatching. The wait needs only the dialogs' addresses and windows.
+    int dialogs[2] = {};
+    auto* windowless = reinterpret_cast<CDialog*>(&dialogs[0]);
+    auto* dialog = reinterpret_cast<CDialog*>(&dialogs[1]);
+    UniqueHWnd dialogWindow(CreateEmptyDialog());
+    ASSERT_TRUE(dialogWindow);
+    g_openDialogs.Add(windowless, nullptr);
+    g_openDialogs.Add(dialog, dialogWindow.Get());
 
     UniqueHandle never(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     s_cancelled = false;
-    PostMessageW(dialog.m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0);
+    PostMessageW(dialogWindow.Get(), WM_KEYDOWN, VK_ESCAPE, 0);
     PostThreadMessageW(GetCurrentThreadId(), WM_QUIT, 0, 0);
     EXPECT_EQ(WaitWithMessageLoop(never.Get()), kWaitEnded);
-    g_openDialogs.clear();
+    g_openDialogs.Remove(windowless);
+    g_openDialogs.Remove(dialog);
     EXPECT_TRUE(s_cancelled);
 }
 

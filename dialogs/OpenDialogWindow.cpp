@@ -1,8 +1,0 @@
-#include "core/OpenDialogs.h"
-
-#include "dialogs/Dialog.h"
-
-HWND OpenDialogWindow(const CDialog& dialog)
-{
-    return dialog.m_hWnd;
-}
