@@ -1,11 +1,9 @@
 #include "dialogs/ProgressTask.h"
 
-#include "core/Log.h"
+#include "core/WindowsBoundary.h"
 #include "resources/Languages.h"
 
 #include <process.h>
-
-#include <exception>
 
 namespace
 {
@@ -44,30 +42,16 @@ unsigned __stdcall ProgressThreadProc(void* parameter)
 {
     auto* task = static_cast<ProgressTask*>(parameter);
     const bool autoDelete = task->m_autoDelete;
-    try
-    {
+    CatchAtBoundary(L"ProgressTask::Run", false, [&] {
         SetLanguage(g_languageIndex);
         task->Run();
-    }
-    catch (const std::exception& failure)
-    {
-        Log(L"ProgressTask::Run failed: %hs", failure.what());
-    }
-    catch (...)
-    {
-        Log(L"ProgressTask::Run failed");
-    }
+        return true;
+    });
     InterlockedExchange(&task->m_running, 0);
     if (autoDelete)
-    {
-        try
-        {
+        CatchAtBoundary(L"ProgressTask deletion", false, [&] {
             delete task;
-        }
-        catch (...)
-        {
-            Log(L"ProgressTask could not be deleted");
-        }
-    }
+            return true;
+        });
     return 0;
 }

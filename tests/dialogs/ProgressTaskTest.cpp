@@ -24,14 +24,14 @@ public:
             SetEvent(m_destroyed);
     }
 
-    void Cancel() override { SetEvent(m_release.get()); }
+    void Cancel() override { SetEvent(m_release.Get()); }
     void Run() override
     {
         m_runThread = GetCurrentThreadId();
         ++m_runs;
         if (m_clearAutoDelete)
             m_autoDelete = false;
-        WaitForSingleObject(m_release.get(), kPatience);
+        WaitForSingleObject(m_release.Get(), kPatience);
         if (m_throw)
             throw std::runtime_error("task failed");
     }
@@ -50,7 +50,7 @@ DWORD WaitForWorker(const ProgressTask& task) { return WaitForSingleObject(task.
 TEST(ProgressTask, RunsOnItsOwnWorkerThreadAndEndsIdle)
 {
     GatedTask task;
-    SetEvent(task.m_release.get());
+    SetEvent(task.m_release.Get());
     ASSERT_TRUE(task.Start());
     ASSERT_EQ(WaitForWorker(task), WAIT_OBJECT_0);
     EXPECT_EQ(task.m_runThread.load(), task.m_threadId);
@@ -87,11 +87,11 @@ TEST(ProgressTask, AutoDeleteTaskIsDeletedByItsWorkerAsFlaggedWhenRunBegan)
         auto* task = new GatedTask;
         task->m_autoDelete = true;
         task->m_clearAutoDelete = clearedDuringRun;
-        task->m_destroyed = destroyed.get();
-        SetEvent(task->m_release.get());
+        task->m_destroyed = destroyed.Get();
+        SetEvent(task->m_release.Get());
         ASSERT_TRUE(task->Start());
         // The task is the worker's now: only the event tells what became of it.
-        EXPECT_EQ(WaitForSingleObject(destroyed.get(), kPatience), WAIT_OBJECT_0) << clearedDuringRun;
+        EXPECT_EQ(WaitForSingleObject(destroyed.Get(), kPatience), WAIT_OBJECT_0) << clearedDuringRun;
     }
 }
 
@@ -100,7 +100,7 @@ TEST(ProgressTask, RunThatThrowsEndsItsWorkerCleanly)
     InstalledLogSink sink;
     GatedTask task;
     task.m_throw = true;
-    SetEvent(task.m_release.get());
+    SetEvent(task.m_release.Get());
     ASSERT_TRUE(task.Start());
     ASSERT_EQ(WaitForWorker(task), WAIT_OBJECT_0);
     EXPECT_EQ(task.m_running, 0);
@@ -109,6 +109,6 @@ TEST(ProgressTask, RunThatThrowsEndsItsWorkerCleanly)
     EXPECT_EQ(exitCode, 0u);
     bool logged = false;
     for (const std::wstring& line : sink->Lines())
-        logged = logged || line.find(L"ProgressTask::Run failed: task failed") != std::wstring::npos;
+        logged = logged || line.find(L"Exception in ProgressTask::Run: task failed") != std::wstring::npos;
     EXPECT_TRUE(logged);
 }
