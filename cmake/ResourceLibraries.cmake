@@ -41,6 +41,7 @@ function(glint_add_resource_dll target)
     endif()
     # No code, no entry point, nothing imported: loaded only as a data file.
     target_link_options(${target} PRIVATE -nostdlib -Wl,-e,0 -s)
+    target_link_libraries(${target} PRIVATE glint_compile_settings)
     target_include_directories(${target} PRIVATE ${GLINT_IMAGE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
     set_property(SOURCE ${rc} APPEND PROPERTY OBJECT_DEPENDS ${ARG_DEPENDS})
     add_dependencies(${target} glint_images)
