@@ -4,8 +4,9 @@
 
 #include <cwchar>
 
+#include "core/LibraryActivation.h"
 #include "core/Strings.h"
-#include "resources/ActivationContext.h"
+#include "core/WindowsBoundary.h"
 #include "ui/OverlayRecordCopies.h"
 #include "ui/WindowMessages.h"
 #include "ui/WindowProperties.h"
@@ -97,17 +98,13 @@ LRESULT CALLBACK CWnd::SubclassWndProc(HWND window, UINT message, WPARAM wParam,
     auto* wnd = static_cast<CWnd*>(GetPropW(window, kPropCWnd));
     if (!wnd)
         return DefWindowProcW(window, message, wParam, lParam);
-    // No exception may unwind into the system's frames.
-    try
-    {
-        return wnd->WindowProc(message, wParam, lParam);
-    }
-    catch (...)
-    {
-        if (message == WM_NCDESTROY && wnd->m_hWnd == window)
-            wnd->EndSubclassing();
-        return 0;
-    }
+    const LRESULT result = CatchAtBoundary(L"CWnd::SubclassWndProc", LRESULT{0},
+                                           [&] { return wnd->WindowProc(message, wParam, lParam); });
+    // The subclassing ends with the window even when the handling failed (the
+    // property tells without touching a wrapper that may be gone by now).
+    if (message == WM_NCDESTROY && GetPropW(window, kPropCWnd) == wnd)
+        wnd->EndSubclassing();
+    return result;
 }
 
 LRESULT CWnd::CallDefault(UINT message, WPARAM wParam, LPARAM lParam)

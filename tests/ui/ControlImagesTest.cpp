@@ -81,9 +81,9 @@ class ControlImages : public testing::Test
 protected:
     void SetUp() override
     {
-        m_top.reset(CreateTestWindow());
+        m_top.Reset(CreateTestWindow());
         ASSERT_TRUE(m_top);
-        m_parent = std::make_unique<ParentWrapper>(m_top.get());
+        m_parent = std::make_unique<ParentWrapper>(m_top.Get());
         m_parent->m_factory = m_direct2D.Factory();
     }
     void TearDown() override
@@ -94,7 +94,7 @@ protected:
 
     HWND Control(const wchar_t* className, DWORD style, int width = 100, int height = 40)
     {
-        HWND control = CreateControl(className, style, m_top.get(), 1001, 0, 0, width, height);
+        HWND control = CreateControl(className, style, m_top.Get(), 1001, 0, 0, width, height);
         EXPECT_TRUE(control);
         return control;
     }

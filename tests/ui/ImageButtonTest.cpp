@@ -53,9 +53,9 @@ protected:
         g_lastRightButtonDown = 0;
         ASSERT_TRUE(s_screen);
         SetForegroundWindow(s_screen);
-        m_top.reset(CreateTestWindow(s_screen, 0, 0, 400, 300));
+        m_top.Reset(CreateTestWindow(s_screen, 0, 0, 400, 300));
         ASSERT_TRUE(m_top);
-        m_button = CreateControl(L"Button", BS_PUSHBUTTON, m_top.get(), kButtonId, 10, 10, 100, 40, L"Go");
+        m_button = CreateControl(L"Button", BS_PUSHBUTTON, m_top.Get(), kButtonId, 10, 10, 100, 40, L"Go");
         ASSERT_TRUE(m_button);
         PointAtButton(0);
         PumpMessages(50);
@@ -77,7 +77,7 @@ protected:
         m_parent.reset();
     }
 
-    void WrapParent() { m_parent = std::make_unique<ParentWrapper>(m_top.get()); }
+    void WrapParent() { m_parent = std::make_unique<ParentWrapper>(m_top.Get()); }
     void WrapButton() { m_imageButton = std::make_unique<RecordingImageButton>(m_button); }
 
     LPARAM ScreenPointInButton() const
@@ -219,7 +219,7 @@ TEST_F(ImageButton, SetImageLeavesTheStyleThatShowsTheImage)
     };
     for (const auto& c : cases)
     {
-        HWND control = CreateControl(c.className, c.style, m_top.get(), 2000, 150, 10, 40, 40);
+        HWND control = CreateControl(c.className, c.style, m_top.Get(), 2000, 150, 10, 40, 40);
         CImageButton button(control);
         HBITMAP image = NewBitmap();
         SendMessageW(control, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(image));
@@ -312,7 +312,7 @@ TEST_F(ImageButton, GivesBackItsDrawBitmapWhenTheWindowGoesOrTheWrapperIsDeleted
         EXPECT_FALSE(IsWindow(m_button));
         EXPECT_EQ(held->Release(), 0u) << deleteWrapper;
         m_imageButton.reset();
-        m_button = CreateControl(L"Button", BS_PUSHBUTTON, m_top.get(), kButtonId, 10, 10, 100, 40, L"Go");
+        m_button = CreateControl(L"Button", BS_PUSHBUTTON, m_top.Get(), kButtonId, 10, 10, 100, 40, L"Go");
     }
 }
 

@@ -38,13 +38,13 @@ class WindowWrapper : public testing::Test
 protected:
     void SetUp() override
     {
-        m_top.reset(CreateTestWindow());
+        m_top.Reset(CreateTestWindow());
         ASSERT_TRUE(m_top);
     }
 
     HWND Control(const wchar_t* className, DWORD style = 0, int id = 1001)
     {
-        HWND control = CreateControl(className, style, m_top.get(), id);
+        HWND control = CreateControl(className, style, m_top.Get(), id);
         EXPECT_TRUE(control) << className;
         return control;
     }
@@ -146,11 +146,11 @@ TEST_F(WindowWrapper, TakesNoTaskDialogObjectForAWrapper)
 {
     // A task dialog keeps its own object in "CWnd" beside "GPdefWndProc".
     int taskDialogObject = 0;
-    SetPropW(m_top.get(), kPropGPdefWndProc, reinterpret_cast<HANDLE>(DefWindowProcW));
-    SetPropW(m_top.get(), kPropCWnd, &taskDialogObject);
-    EXPECT_EQ(CWnd::GetWrapper(m_top.get()), nullptr);
-    RemovePropW(m_top.get(), kPropGPdefWndProc);
-    RemovePropW(m_top.get(), kPropCWnd);
+    SetPropW(m_top.Get(), kPropGPdefWndProc, reinterpret_cast<HANDLE>(DefWindowProcW));
+    SetPropW(m_top.Get(), kPropCWnd, &taskDialogObject);
+    EXPECT_EQ(CWnd::GetWrapper(m_top.Get()), nullptr);
+    RemovePropW(m_top.Get(), kPropGPdefWndProc);
+    RemovePropW(m_top.Get(), kPropCWnd);
     EXPECT_EQ(CWnd::GetWrapper(nullptr), nullptr);
 }
 
@@ -366,8 +366,8 @@ TEST_F(WindowWrapper, AWrappedControlFreesItsBitmapWhenItIsDestroyed)
 TEST_F(WindowWrapper, PassesImageAndFactoryRequestsToTheNearestWrappedAncestor)
 {
     // The test window is wrapped; the window between it and the control is not.
-    ParentWrapper grandparent(m_top.get());
-    HWND parent = CreateTestWindow(m_top.get(), 0, 0, 200, 200);
+    ParentWrapper grandparent(m_top.Get());
+    HWND parent = CreateTestWindow(m_top.Get(), 0, 0, 200, 200);
     HWND control = CreateControl(L"Button", BS_BITMAP, parent, 1);
     CWnd wrapper(control);
     HBITMAP defaultImage = NewBitmap();
@@ -388,7 +388,7 @@ TEST_F(WindowWrapper, PassesImageAndFactoryRequestsToTheNearestWrappedAncestor)
 
     // Without a wrapped ancestor both answers are 0.
     UniqueHWnd lone(CreateTestWindow());
-    CWnd loneWrapper(CreateControl(L"Button", 0, lone.get(), 1));
+    CWnd loneWrapper(CreateControl(L"Button", 0, lone.Get(), 1));
     EXPECT_EQ(SendMessageW(loneWrapper.m_hWnd, WM_GETDEFAULTIMAGE, 0, 0), 0);
     factory = nullptr;
     EXPECT_EQ(SendMessageW(loneWrapper.m_hWnd, WM_GETD2DFACTORY, 0, reinterpret_cast<LPARAM>(&factory)), 0);
@@ -397,7 +397,7 @@ TEST_F(WindowWrapper, PassesImageAndFactoryRequestsToTheNearestWrappedAncestor)
 
 TEST_F(WindowWrapper, AsksTheRootOwnerForTheClickSoundOfAReleaseInsideTheControl)
 {
-    ParentWrapper root(m_top.get());
+    ParentWrapper root(m_top.Get());
     HWND button = Control(L"Button");
     CWnd wrapper(button);
     const auto sound = reinterpret_cast<HANDLE>(0x5A);
@@ -448,7 +448,7 @@ TEST_F(WindowWrapper, FreesWhatItsControlHeldAtDestroy)
     wrapper.SetProperty(kPropFont, font);
     wrapper.SetProperty(kPropFontRestore, restore);
     // An owned tooltip window, an image list and an overlay record.
-    HWND toolTip = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP, 0, 0, 0, 0, m_top.get(), nullptr,
+    HWND toolTip = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP, 0, 0, 0, 0, m_top.Get(), nullptr,
                                    GetModuleHandleW(nullptr), nullptr);
     wrapper.SetProperty(kPropToolTip, toolTip);
     HIMAGELIST list = NewImageList();
