@@ -6,16 +6,16 @@
 
 #include <string>
 
+#include "core/StringCipher.h"
+
 // "GlintPane\" once set.
 extern std::wstring g_productName;
 // "Software\GlintForge\GlintPane\" under HKEY_CURRENT_USER; subkeys are named
 // by appending their name directly.
 extern std::wstring g_settingsKeyPath;
 // The 16-byte key of the enciphered string resources (read-only data of the
-// library). Secret: never logged or shown.
+// library), kStringCipherKeySize bytes. Secret: never logged or shown.
 extern const BYTE* g_stringCipherKey;
-
-constexpr size_t kStringCipherKeySize = 16;
 
 // Sets the three; any number of calls set the same values again.
 void InitProductSettings();

@@ -3,6 +3,7 @@
 #include "core/InitOrder.h"
 #include "core/Log.h"
 #include "core/ProductSettings.h"
+#include "core/StringCipher.h"
 #include "core/Strings.h"
 #include "resources/Languages.h"
 #include "resources/ResourceLibrary.h"
@@ -75,9 +76,8 @@ bool Decipher(const std::wstring& stored, std::wstring& text)
         // Without the key the text cannot be read; it counts as missing.
         if (!g_stringCipherKey)
             return false;
-        uint32_t key[4];
-        std::memcpy(key, g_stringCipherKey, sizeof(key));
-        XxteaCrypt(buffer.data(), key, -static_cast<int32_t>(words));
+        const auto key = StringCipherKeyWords(g_stringCipherKey);
+        XxteaCrypt(buffer.data(), key.data(), -static_cast<int32_t>(words));
     }
     text = reinterpret_cast<const wchar_t*>(buffer.data());
     return true;

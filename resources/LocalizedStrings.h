@@ -28,9 +28,6 @@ extern StringCache g_stringCache;
 // Recursive: a dialog procedure may ask for strings while it is held.
 extern std::recursive_mutex g_stringCacheLock;
 
-// Strings with ids from this one up are stored as plain text.
-constexpr uint32_t kFirstPlainStringId = 20000;
-
 // The text of the string in the UI language, else in language 0 (the system
 // chooses), else the text of missing strings. The reference stays valid
 // until unload. Never throws for a missing string.

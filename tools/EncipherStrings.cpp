@@ -6,8 +6,10 @@
 // encipher-strings KEY_HEX OUT_RC OUT_DIR LANGID=LIST...
 //   LANGID: the Windows language id of the list, e.g. 0x0009.
 //   LIST:   lines "<id> <text>"; empty lines and lines starting with '#' are skipped.
+#include "core/StringCipher.h"
 #include "resources/Xxtea.h"
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -21,7 +23,6 @@
 
 namespace
 {
-constexpr uint32_t kFirstPlainId = 20000;
 constexpr uint32_t kLastStringId = 0xFFFF;
 
 [[noreturn]] void Fail(const std::string& message)
@@ -30,33 +31,13 @@ constexpr uint32_t kLastStringId = 0xFFFF;
     std::exit(1);
 }
 
-int HexDigit(char c)
+// The key's text, as the library's build turns it into bytes.
+std::array<uint32_t, 4> ParseKey(const std::string& hex)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-// 32 hex digits: 16 bytes taken as four little-endian words.
-void ParseKey(const std::string& hex, uint32_t key[4])
-{
-    if (hex.size() != 32)
+    if (!IsStringCipherKeyText(hex))
         Fail("the key must be 32 hex digits");
-    uint8_t bytes[16];
-    for (int i = 0; i < 16; ++i)
-    {
-        const int high = HexDigit(hex[2 * i]), low = HexDigit(hex[2 * i + 1]);
-        if (high < 0 || low < 0)
-            Fail("the key must be 32 hex digits");
-        bytes[i] = static_cast<uint8_t>(high * 16 + low);
-    }
-    for (int i = 0; i < 4; ++i)
-        key[i] =
-            bytes[4 * i] | bytes[4 * i + 1] << 8 | bytes[4 * i + 2] << 16 | uint32_t(bytes[4 * i + 3]) << 24;
+    const StringCipherKey key = ParseStringCipherKey(hex);
+    return StringCipherKeyWords(key.data());
 }
 
 std::u16string Utf8ToUtf16(const std::string& text, const std::string& where)
@@ -104,7 +85,7 @@ std::u16string Utf8ToUtf16(const std::string& text, const std::string& where)
 std::u16string StoredUnits(uint32_t id, const std::u16string& text, const uint32_t key[4])
 {
     const size_t words = (text.size() * 2 + 3) / 4;
-    if (id >= kFirstPlainId || words < 2)
+    if (id >= kFirstPlainStringId || words < 2)
         return text;
     std::vector<uint32_t> buffer(words, 0);
     std::memcpy(buffer.data(), text.data(), text.size() * 2);
@@ -143,8 +124,7 @@ int main(int argc, char** argv)
 {
     if (argc < 5)
         Fail("usage: encipher-strings KEY_HEX OUT_RC OUT_DIR LANGID=LIST...");
-    uint32_t key[4];
-    ParseKey(argv[1], key);
+    const std::array<uint32_t, 4> key = ParseKey(argv[1]);
     const std::string outRc = argv[2], outDir = argv[3];
 
     std::ostringstream rc;
@@ -177,7 +157,7 @@ int main(int argc, char** argv)
             if (end == line.c_str() || (*end != ' ' && *end != '\t') || id > kLastStringId)
                 Fail(where + ": expected \"<id> <text>\"");
             const std::u16string text = Utf8ToUtf16(std::string(end + 1), where);
-            const std::u16string stored = StoredUnits(id, text, key);
+            const std::u16string stored = StoredUnits(id, text, key.data());
             // The length field is 16 bits; padding to whole words may add a unit.
             if (text.empty() || stored.size() > 0xFFFF)
                 Fail(where + ": the text must store as 1 to 65535 units");

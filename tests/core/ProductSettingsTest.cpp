@@ -1,4 +1,5 @@
 #include "core/ProductSettings.h"
+#include "core/StringCipher.h"
 
 #include <gtest/gtest.h>
 
@@ -33,4 +34,30 @@ TEST(ProductSettings, StringKeyIsTheBuildSettingAsReadOnlyBytes)
     ASSERT_NE(VirtualQuery(g_stringCipherKey, &memory, sizeof(memory)), 0u);
     EXPECT_EQ(memory.Protect & (PAGE_READWRITE | PAGE_WRITECOPY | PAGE_EXECUTE_READWRITE), 0u)
         << "protection 0x" << std::hex << memory.Protect;
+}
+
+// The build's encipherer and the library read the key's text through the same
+// functions; these are the texts the build accepts and the words XXTEA gets.
+TEST(ProductSettings, StringKeyTextAndItsWords)
+{
+    const struct
+    {
+        const char* text;
+        bool isKey;
+    } texts[] = {
+        {"000102030405060708090a0b0c0d0e0f", true},
+        {"000102030405060708090A0B0C0D0E0F", true},
+        {"000102030405060708090a0b0c0d0e0", false},   // 31 digits
+        {"000102030405060708090a0b0c0d0e0f0", false}, // 33 digits
+        {"000102030405060708090a0b0c0d0e0g", false},
+        {"", false},
+    };
+    for (const auto& t : texts)
+        EXPECT_EQ(IsStringCipherKeyText(t.text), t.isKey) << t.text;
+
+    const StringCipherKey key = ParseStringCipherKey("000102030405060708090A0B0C0D0E0F");
+    EXPECT_EQ(key, ParseStringCipherKey("000102030405060708090a0b0c0d0e0f"));
+    EXPECT_EQ(key[10], 0x0A);
+    const std::array<uint32_t, 4> words = StringCipherKeyWords(key.data());
+    EXPECT_EQ(words, (std::array<uint32_t, 4>{0x03020100, 0x07060504, 0x0B0A0908, 0x0F0E0D0C}));
 }
