@@ -108,13 +108,13 @@ void CWnd::ComposeButtonImage(UINT32 rscID, IWICBitmapSource* bitmap, OverlayLis
     for (size_t unused = n; unused < 4; ++unused)
         RemoveProperty(kPropOverlays[unused]);
 
+    ControlType type = ControlOther;
+    GetControlType(&type);
     if (currentBitmap)
     {
         ComPtr<IWICBitmapSource> collapsedBitmap;
         if (SUCCEEDED(VERIFY(WICD2D::CollapseBitmap(currentBitmap, &collapsedBitmap))) && collapsedBitmap)
             currentBitmap = collapsedBitmap;
-        ControlType type = ControlOther;
-        GetControlType(&type);
         if (type == ControlStatic)
             FitToClientArea(m_hWnd, currentBitmap);
     }
@@ -132,7 +132,10 @@ void CWnd::ComposeButtonImage(UINT32 rscID, IWICBitmapSource* bitmap, OverlayLis
     }
     else
     {
-        SetImage(currentBitmap ? WICD2D::CreateHBITMAPFromWICBitmap(currentBitmap, false) : nullptr);
+        // SetImage gives a bitmap only to a button or static; for any other
+        // control none is made, since nothing would ever free it.
+        const bool takesBitmap = type == ControlButton || type == ControlStatic;
+        SetImage(currentBitmap && takesBitmap ? WICD2D::CreateHBITMAPFromWICBitmap(currentBitmap, false) : nullptr);
     }
 }
 

@@ -242,8 +242,8 @@ TEST_F(ControlImages, NoBaseAndNoOverlaysLeaveTheControlWithoutAnImage)
 
 TEST_F(ControlImages, FitsAStaticsImageToItsClientAreaAndNeverAButtons)
 {
-    // Wine's WIC scaler interpolates the same way in every mode, so the
-    // chosen mode (linear when enlarging, else high-quality cubic from
+    // Wine's WIC scaler takes the nearest pixel in every interpolation mode,
+    // so the chosen mode (linear when enlarging, else high-quality cubic from
     // Windows 8.1 on and Fant before) cannot be told from the pixels here.
     ComPtr<IWICBitmap> base = SplitBitmap(256, 256, kRed, kBlue);
     const struct
