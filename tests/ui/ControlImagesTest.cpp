@@ -40,12 +40,7 @@ public:
         m_width = size.cx;
         m_height = size.cy;
         m_pixels.resize(size_t(m_width) * m_height);
-        BITMAPINFO info = {};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = m_width;
-        info.bmiHeader.biHeight = -m_height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
+        BITMAPINFO info = TopDown32BitInfo(m_width, m_height);
         HDC screen = GetDC(nullptr);
         EXPECT_EQ(GetDIBits(screen, bitmap, 0, m_height, m_pixels.data(), &info, DIB_RGB_COLORS), m_height);
         ReleaseDC(nullptr, screen);

@@ -145,8 +145,8 @@ inline SIZE BitmapSize(HBITMAP bitmap)
     return {description.bmWidth, description.bmHeight};
 }
 
-// A new 32-bit DIB of the given size (owned by the caller).
-inline HBITMAP NewBitmap(int width = 8, int height = 8)
+// The description of 32-bit pixels of width x height, top row first.
+inline BITMAPINFO TopDown32BitInfo(int width, int height)
 {
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -154,6 +154,13 @@ inline HBITMAP NewBitmap(int width = 8, int height = 8)
     info.bmiHeader.biHeight = -height;
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
+    return info;
+}
+
+// A new 32-bit DIB of the given size (owned by the caller).
+inline HBITMAP NewBitmap(int width = 8, int height = 8)
+{
+    BITMAPINFO info = TopDown32BitInfo(width, height);
     void* bits = nullptr;
     return CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
 }
