@@ -19,6 +19,7 @@ std::recursive_mutex g_stringCacheLock GLINT_INIT_ORDER(INIT_ORDER_STRING_CACHE_
 namespace
 {
 constexpr unsigned kStringsPerBlock = 16;
+constexpr StringCacheKey kMissingStringKey{0, 0};
 
 // The units of the entry at `slot` of a string-table block of `size` bytes,
 // as stored. A block whose length fields run past its end holds nothing from
@@ -92,20 +93,24 @@ bool ReadStoredString(uint32_t id, const std::wstring& stored, std::wstring& tex
     return true;
 }
 
-// Takes the converted text. An entry that already holds it (a string found
-// only in language 0, looked up again) is left alone, so a reader of an
-// earlier reference never sees its text change or move.
-const std::wstring& StoreInCache(const StringCacheKey& key, const std::wstring& text)
-{
-    const auto [entry, added] = g_stringCache.try_emplace(key, text);
-    if (!added && entry->second != text)
-        entry->second = text;
-    return entry->second;
-}
-
+// The text of every missing string, created empty when it is not there yet.
 const std::wstring& MissingStringText()
 {
-    return g_stringCache[StringCacheKey{0, 0}];
+    return g_stringCache[kMissingStringKey];
+}
+
+// Takes the converted text. An entry once stored is never rewritten, even
+// when a later look-up in language 0 finds another text (another thread
+// locale, another primary module): a reader of an earlier reference, which
+// reads without the lock, never sees its text change or move.
+const std::wstring& StoreInCache(const StringCacheKey& key, const std::wstring& text)
+{
+    // {0, 0} is the slot of the missing-string text, which keeps its text
+    // whatever is looked up: string 0 found only through language 0 reads as
+    // missing, as it does with the UI language 0.
+    if (key.id == kMissingStringKey.id && key.langId == kMissingStringKey.langId)
+        return MissingStringText();
+    return g_stringCache.try_emplace(key, text).first->second;
 }
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "core/Strings.h"
 #include "resources/DataFileModule.h"
 #include "resources/Languages.h"
+#include "resources/LocalizedStrings.h"
 #include "resources/ThemeCatalogue.h"
 
 #include <shlwapi.h>
@@ -91,6 +92,10 @@ std::wstring GetInstallFolder()
 
 void LoadResourceLibrary()
 {
+    // Image and icon look-ups reach here from any thread: one load, and one
+    // theme catalogue, however many first misses meet. The string-cache lock
+    // may be held while the catalogue takes the imaging lock, never the reverse.
+    const std::lock_guard<std::recursive_mutex> lock(g_stringCacheLock);
     if (g_resourceLibrary)
         return;
     std::wstring folder = GetInstallFolder();

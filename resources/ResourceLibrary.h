@@ -2,8 +2,8 @@
 // The product's localized resource library "GlintPaneResource.dll" and the
 // look-ups through which every resource of the library is found: first in
 // the primary module, then in the resource library, which is loaded as a
-// data file on the first miss. Nothing here takes a lock: the look-ups run
-// on the thread of the running custom action.
+// data file on the first miss. The load and the theme catalogue built with it
+// are serialised by the string-cache lock, so look-ups may run on any thread.
 #include <windows.h>
 
 #include <string>

@@ -2,11 +2,19 @@
 
 #include "core/Holders.h"
 #include "core/Strings.h"
+#include "core/CriticalSection.h"
+#include "resources/ImagingFactory.h"
+#include "resources/LocalizedStrings.h"
 #include "resources/ResourceLibrary.h"
+#include "resources/ThemeCatalogue.h"
+#include "resources/TifImages.h"
 
 #include <gtest/gtest.h>
 
+#include <barrier>
 #include <memory>
+#include <thread>
+#include <objbase.h>
 
 namespace
 {
@@ -95,4 +103,35 @@ size_t CountLinesContaining(const std::vector<std::wstring>& lines, const std::w
         if (line.find(text) != std::wstring::npos)
             ++count;
     return count;
+}
+
+void ForgetResourceLibrary()
+{
+    const std::lock_guard<std::recursive_mutex> lock(g_stringCacheLock);
+    {
+        std::lock_guard guard(WICD2D::g_toolsLock);
+        g_tifCache.clear();
+    }
+    g_themeCatalogue.reset();
+    if (g_resourceLibrary)
+        FreeLibrary(std::exchange(g_resourceLibrary, nullptr));
+    if (g_resourceLibraryPath)
+        HeapFree(GetProcessHeap(), 0, std::exchange(g_resourceLibraryPath, nullptr));
+}
+
+void RunTogether(int threads, const std::function<void(int)>& body)
+{
+    std::barrier start(threads);
+    std::vector<std::thread> running;
+    for (int index = 0; index < threads; ++index)
+        running.emplace_back(
+            [&, index]
+            {
+                CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+                start.arrive_and_wait();
+                body(index);
+                CoUninitialize();
+            });
+    for (std::thread& thread : running)
+        thread.join();
 }

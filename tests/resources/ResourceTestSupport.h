@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,3 +26,12 @@ void InstallProgramLogSink();
 size_t LogMark();
 std::vector<std::wstring> LogLinesSince(size_t mark);
 size_t CountLinesContaining(const std::vector<std::wstring>& lines, const std::wstring& text);
+
+// Unloads the resource library and forgets the theme catalogue and the decoded
+// images made with it, as a process that has not loaded it yet: the next miss
+// loads it again.
+void ForgetResourceLibrary();
+
+// Runs body(index) on `threads` threads at once, each in a COM apartment of
+// its own, and waits for all of them.
+void RunTogether(int threads, const std::function<void(int)>& body);

@@ -7,6 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
 namespace
 {
 constexpr int kEnglish = 5, kGerman = 7, kJapanese = 12, kSimplifiedChinese = 2;
@@ -209,4 +215,76 @@ TEST_F(StringLanguage, LibraryStoresStringsBelow20000Enciphered)
     const auto* units = static_cast<const wchar_t*>(LockResource(LoadResource(g_resourceLibrary, block)));
     const std::wstring stored(units, SizeofResource(g_resourceLibrary, block) / sizeof(wchar_t));
     EXPECT_EQ(stored.find(L"Ghostscript"), std::wstring::npos);
+}
+
+TEST_F(StringFromFixture, AStoredTextIsNeverRewrittenByALaterLanguage0LookUp)
+{
+    // 20020 is German only in the fixture and French only in the executable;
+    // each language-0 look-up finds the one of the module searched first.
+    Use(L"StringFixture.dll");
+    SetLanguage(kJapanese);
+    const std::wstring& first = GetResourceString(20020);
+    EXPECT_EQ(first, L"Nur deutsch");
+    g_primaryModule = nullptr;
+    SetLanguage(kSimplifiedChinese);
+    const std::wstring& second = GetResourceString(20020);
+    EXPECT_EQ(&second, &first);
+    EXPECT_EQ(first, L"Nur deutsch");
+}
+
+TEST_F(StringFromFixture, StringZeroFoundInLanguage0NeverBecomesTheMissingText)
+{
+    // As in a process whose first look-up comes before the missing text is seeded.
+    {
+        const std::lock_guard<std::recursive_mutex> lock(g_stringCacheLock);
+        g_stringCache.erase(StringCacheKey{0, 0});
+    }
+    Use(L"StringFixture.dll"); // string 0 in German only
+    SetLanguage(kJapanese);
+    EXPECT_EQ(GetResourceString(0), L"");
+    EXPECT_EQ(GetResourceString(0xFFF0), L"");
+    SetLanguage(kGerman);
+    EXPECT_EQ(GetResourceString(0), L"Nullte Zeichenkette");
+    EXPECT_EQ(MissingText(), L"");
+}
+
+TEST_F(StringLanguage, FirstLookUpsOnSeveralThreadsGiveEachTextOnce)
+{
+    const uint32_t shared[] = {1, 2, 4, 6, 7, 101, 10269, 10505, 10506, 10507, 10508, 10509, 10510, 10511};
+    const uint32_t distinct[] = {135, 10011, 10013, 130, 140, 192, 214, 10259};
+    constexpr int kThreads = 8, kRounds = 30;
+    SetLanguage(kGerman);
+    std::map<uint32_t, std::wstring> expected;
+    for (const uint32_t id : shared)
+        expected[id] = GetResourceString(id);
+    for (const uint32_t id : distinct)
+        expected[id] = GetResourceString(id);
+    for (int round = 0; round < kRounds; ++round)
+    {
+        {
+            // Every look-up of the round is a first one.
+            const std::lock_guard<std::recursive_mutex> lock(g_stringCacheLock);
+            std::erase_if(g_stringCache, [](const auto& entry) { return entry.first.id != 0; });
+        }
+        std::vector<std::map<uint32_t, const std::wstring*>> seen(kThreads);
+        RunTogether(kThreads,
+                    [&](int thread)
+                    {
+                        // The shared ids in an order of the thread's own, then its own distinct id.
+                        for (size_t i = 0; i < std::size(shared); ++i)
+                        {
+                            const uint32_t id = shared[(i * 5 + thread) % std::size(shared)];
+                            seen[thread][id] = &GetResourceString(id);
+                        }
+                        const uint32_t own = distinct[thread % std::size(distinct)];
+                        seen[thread][own] = &GetResourceString(own);
+                    });
+        for (int thread = 0; thread < kThreads; ++thread)
+            for (const auto& [id, text] : seen[thread])
+            {
+                EXPECT_EQ(*text, expected[id]) << id << " on thread " << thread << " in round " << round;
+                EXPECT_EQ(text, seen[0].count(id) ? seen[0][id] : text) << id << " in round " << round;
+                EXPECT_EQ(text, &GetResourceString(id)) << id;
+            }
+    }
 }
