@@ -9,9 +9,9 @@
 namespace WICD2D
 {
 // The imaging lock: taken by every request for the factory (test, creation
-// and read) and by the exit clean-up while it empties the image cache and
-// releases the factory; by nothing else. Only the log lock may be taken
-// while it is held.
+// and read), by the decoded-image cache's find and insert, and by the exit
+// clean-up while it empties the image cache and releases the factory; by
+// nothing else. Only the log lock may be taken while it is held.
 extern CriticalSection g_toolsLock;
 // The factory, empty until the first GetWICImagingFactory; emptied by the
 // exit clean-up under g_toolsLock.

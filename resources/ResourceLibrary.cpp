@@ -117,6 +117,12 @@ void LoadResourceLibrary()
         ReplaceThemeCatalogue();
 }
 
+const ThemeCatalogue* LoadedThemeCatalogue()
+{
+    const std::lock_guard<std::recursive_mutex> lock(g_stringCacheLock);
+    return g_themeCatalogue.get();
+}
+
 HRSRC FindResourceInModules(const wchar_t* type, const wchar_t* name, HMODULE* module)
 {
     if (const HRSRC found = FindInModules([&](HMODULE in) { return FindResourceW(in, name, type); }, module))

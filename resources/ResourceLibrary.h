@@ -30,6 +30,12 @@ std::wstring GetInstallFolder();
 // again by the next call.
 void LoadResourceLibrary();
 
+struct ThemeCatalogue;
+// The theme catalogue built with the resource library's load (null before it,
+// and when there is none), read under the lock of that load. It stays as it
+// is until the exit clean-up.
+const ThemeCatalogue* LoadedThemeCatalogue();
+
 // The resource in the primary module, else in the resource library; null
 // when neither has it. *module receives the module it was found in (null on
 // a miss, and when found in the primary module while that is null).

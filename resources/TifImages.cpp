@@ -2,6 +2,8 @@
 
 #include <shlwapi.h>
 
+#include <mutex>
+
 #include "core/InitOrder.h"
 #include "core/Verify.h"
 #include "resources/Icons.h"
@@ -40,20 +42,35 @@ HRESULT LoadThemeImage(const ThemeCatalogue& catalogue, INT32 resourceID, const 
     return hr;
 }
 
-// A copy of the bytes of the "TIF" resource of the id, as a stream; null when
-// the resource cannot be found or loaded.
-ComPtr<IStream> OpenTifResource(INT32 resourceID)
+// A copy of the bytes of a found "TIF" resource, as a stream; null when it
+// cannot be loaded.
+ComPtr<IStream> OpenTifResource(HMODULE module, HRSRC resource)
 {
-    HMODULE module = nullptr;
-    const HRSRC resource = FindResourceInModules(L"TIF", MAKEINTRESOURCEW(resourceID & 0xFFFF), &module);
-    if (!resource)
-        return nullptr;
     const HGLOBAL loaded = LoadResource(module, resource);
     const void* data = loaded ? LockResource(loaded) : nullptr;
     if (!data)
         return nullptr;
     return ComPtr<IStream>::Attach(
         SHCreateMemStream(static_cast<const BYTE*>(data), SizeofResource(module, resource)));
+}
+
+// The cached image of the key, or null. Image requests come from any thread
+// (tooltips, the progress dialog's worker), so the cache is read and written
+// under the imaging lock, which is held for nothing else here: no look-up or
+// decoding runs under it.
+ComPtr<IWICBitmapSource> CachedImage(const TifCacheKey& key)
+{
+    std::lock_guard guard(WICD2D::g_toolsLock);
+    const auto cached = g_tifCache.find(key);
+    return cached != g_tifCache.end() ? cached->second : nullptr;
+}
+
+// Stores a decoded image under its key. When another thread stored one first,
+// that one is kept and handed back, so every request shares one image.
+ComPtr<IWICBitmapSource> CacheImage(const TifCacheKey& key, const ComPtr<IWICBitmapSource>& image)
+{
+    std::lock_guard guard(WICD2D::g_toolsLock);
+    return g_tifCache.try_emplace(key, image).first->second;
 }
 
 // The first frame of the resource's image in guid. The result keeps alive
@@ -85,28 +102,30 @@ HRESULT LoadWICBitmapFromTIF(IWICBitmapSource** ppBitmap, INT32 resourceID, INT3
     ComPtr<IWICBitmapSource> pWicBitmap;
     HRESULT hr = E_FAIL;
     const TifCacheKey key = {resourceID, sizeX, sizeY, guid};
-    if (const auto cached = g_tifCache.find(key); cached != g_tifCache.end())
-    {
-        pWicBitmap = cached->second;
+    if ((pWicBitmap = CachedImage(key)))
         hr = S_OK;
-    }
     else
     {
+        // The look-up comes first: a first miss loads the resource library and
+        // builds the theme catalogue, which is then tested for this very request.
+        HMODULE module = nullptr;
+        const HRSRC resource = FindResourceInModules(L"TIF", MAKEINTRESOURCEW(resourceID & 0xFFFF), &module);
         // A theme's image is never cached.
         bool fromTheme = false;
-        if (g_themeCatalogue && !(loadFlags & LR_IGNORETHEME))
+        const ThemeCatalogue* catalogue = LoadedThemeCatalogue();
+        if (catalogue && !(loadFlags & LR_IGNORETHEME))
         {
-            hr = LoadThemeImage(*g_themeCatalogue, resourceID, guid, pWicBitmap);
+            hr = LoadThemeImage(*catalogue, resourceID, guid, pWicBitmap);
             fromTheme = SUCCEEDED(hr);
         }
         if (!fromTheme)
         {
             // A resource that cannot be found or loaded keeps the code (E_FAIL or the theme's).
-            if (const ComPtr<IStream> pStream = OpenTifResource(resourceID))
+            if (const ComPtr<IStream> pStream = resource ? OpenTifResource(module, resource) : nullptr)
                 hr = DecodeTifResource(pStream, guid, pWicBitmap);
             if (FAILED(hr) || !pWicBitmap)
                 return hr;
-            g_tifCache.emplace(key, pWicBitmap);
+            pWicBitmap = CacheImage(key, pWicBitmap);
         }
     }
     // A success without an image: the theme's image cannot be had in guid.

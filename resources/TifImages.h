@@ -33,7 +33,8 @@ struct TifCacheKey
 
 // Every resource image decoded in this process, unscaled in the requested
 // format: decoder chains, not pixels. Shared: callers must not change an
-// image. Emptied only by the exit clean-up, under g_toolsLock.
+// image. Read and written under g_toolsLock; emptied only by the exit
+// clean-up, under the same lock.
 extern std::map<TifCacheKey, ComPtr<IWICBitmapSource>> g_tifCache;
 
 // The first frame of "TIF" resource resourceID in guid (DontCare: as decoded),

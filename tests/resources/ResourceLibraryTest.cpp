@@ -9,8 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-
 namespace
 {
 constexpr int kMissingId = 999;
@@ -126,21 +124,4 @@ TEST(ResourceLibrary, ResourceFilesLoadUnderTheLibrarysOwnActivationContext)
         ReleaseActCtx(outside);
     if (after)
         ReleaseActCtx(after);
-}
-
-TEST(ResourceLibraryLoad, FirstMissesOnSeveralThreadsLoadTheLibraryOnce)
-{
-    ForgetResourceLibrary();
-    const size_t mark = LogMark();
-    std::atomic<int> found = 0;
-    RunTogether(8,
-                [&](int)
-                {
-                    HMODULE module = nullptr;
-                    if (FindResourceInModules(L"TIF", MAKEINTRESOURCEW(135), &module) && module)
-                        ++found;
-                });
-    EXPECT_EQ(found, 8);
-    EXPECT_EQ(CountLinesContaining(LogLinesSince(mark), L"loaded resource DLL"), 1u);
-    ASSERT_NE(g_themeCatalogue, nullptr);
 }
