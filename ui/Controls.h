@@ -132,6 +132,11 @@ public:
     // The window's text.
     std::wstring GetWindowText();
 
+    // The push-button drawing's image and window text: "WICBitmap" drawn with
+    // Direct2D into content of hDC in a push-button state (theme may be null).
+    // True when m_renderTarget is left bound to hDC.
+    bool DrawButtonImage(HDC hDC, HTHEME theme, int state, const RECT& content, LONG style);
+
     int m_disabledAlpha = 64; // alpha (0 to 255) of a disabled control's image
     HWND m_hWnd = nullptr;
     WNDPROC m_prevWndProc = nullptr; // the procedure that subclassing replaced
