@@ -182,6 +182,27 @@ TEST_F(OverlayComposition, TurnsTheOverlayAboutItsOwnCentre)
     EXPECT_NE(diamond.At(64, 2), kTransparent);
 }
 
+TEST_F(OverlayComposition, TurnsAnOverlayAtTheCentreAboutItsOwnCentre)
+{
+    // Away from the top left, turning and moving do not commute: the square
+    // (96, 96, 160, 160) must be turned about its own centre, then stay there.
+    ComPtr<IWICBitmap> base = SolidBitmap(1, 1, kTransparent);
+    OverlayRecord record;
+    record.baseScale = 0;
+    record.overlayBitmap = SplitBitmap(2, 2, kRed, kGreen);
+    record.overlayPosition = OverlayCentre;
+    record.overlayScale = 0.25f;
+    record.rotation = 90;
+    const Pixels turned = Compose(base, record);
+    // A quarter turn clockwise: the left half at the top, the right half at the bottom.
+    EXPECT_EQ(turned.At(128, 100), kRed);
+    EXPECT_EQ(turned.At(100, 104), kRed);
+    EXPECT_EQ(turned.At(128, 156), kGreen);
+    EXPECT_EQ(turned.At(156, 152), kGreen);
+    EXPECT_EQ(turned.At(92, 128), kTransparent);
+    EXPECT_EQ(turned.At(128, 164), kTransparent);
+}
+
 TEST_F(OverlayComposition, ARecordWithoutOverlayGivesTheBaseAlone)
 {
     ComPtr<IWICBitmap> base = SolidBitmap(2, 2, kRed);
