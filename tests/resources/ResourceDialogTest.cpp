@@ -104,3 +104,72 @@ TEST_F(LocalizedDialog, MissingTemplateChangesNothing)
     EXPECT_EQ(Text(Item(IDCANCEL)), L"Cancel");
     EXPECT_TRUE(s_localizeChild.empty());
 }
+
+namespace
+{
+constexpr WORD kFixtureTemplate = 4100; // German only, in the string fixture
+constexpr int kEmptiedId = 1002;
+
+BOOL CALLBACK CountDialog(HWND window, LPARAM counter)
+{
+    wchar_t className[16] = {};
+    GetClassNameW(window, className, 16);
+    *reinterpret_cast<size_t*>(counter) += std::wstring(className) == L"#32770";
+    return TRUE;
+}
+
+size_t DialogsOfThisThread()
+{
+    size_t count = 0;
+    EnumThreadWindows(GetCurrentThreadId(), CountDialog, reinterpret_cast<LPARAM>(&count));
+    return count;
+}
+
+// The live dialog localized from the fixture's template, which the string
+// fixture holds as the primary module.
+class FixtureLocalizedDialog : public LocalizedDialog
+{
+protected:
+    void SetUp() override
+    {
+        LocalizedDialog::SetUp();
+        m_module.Reset(LoadLibraryExW(FixturePath(L"StringFixture.dll").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+        ASSERT_TRUE(m_module);
+        g_primaryModule = m_module.Get();
+        m_emptied = CreateWindowExW(0, L"STATIC", L"emptied", WS_CHILD, 0, 0, 10, 10, m_dialog.Get(),
+                                    reinterpret_cast<HMENU>(kEmptiedId), nullptr, nullptr);
+        ASSERT_NE(m_emptied, nullptr);
+    }
+    void TearDown() override
+    {
+        g_primaryModule = nullptr;
+        LocalizedDialog::TearDown();
+    }
+
+    UniqueHModule m_module;
+    HWND m_emptied = nullptr;
+};
+} // namespace
+
+TEST_F(FixtureLocalizedDialog, ConvertsBreakTagsInControlsOnlyEmptiesEmptyOnesAndDestroysTheTemplate)
+{
+    SetLanguage(7);
+    const size_t dialogs = DialogsOfThisThread();
+    LocalizeDialog(kFixtureTemplate, m_dialog.Get(), 0);
+    EXPECT_EQ(Text(m_dialog.Get()), L"Titel<br>bleibt"); // the caption as it stands
+    EXPECT_EQ(Text(Item(kTextId)), L"Zeile eins\nZeile zwei");
+    EXPECT_EQ(Text(m_emptied), L"");
+    EXPECT_EQ(Text(Item(IDCANCEL)), L"Cancel"); // the template has no such control
+    // The template's own instance is gone again.
+    EXPECT_EQ(DialogsOfThisThread(), dialogs);
+}
+
+TEST_F(FixtureLocalizedDialog, ATemplateMissingInTheUILanguageIsNotTakenFromAnother)
+{
+    SetLanguage(12); // the template exists in German only
+    LocalizeDialog(kFixtureTemplate, m_dialog.Get(), 0);
+    EXPECT_EQ(Text(m_dialog.Get()), L"GlintPane Setup");
+    EXPECT_EQ(Text(Item(kTextId)), L"Please wait while Setup finishes its work.");
+    EXPECT_EQ(Text(m_emptied), L"emptied");
+    EXPECT_TRUE(s_localizeChild.empty());
+}
