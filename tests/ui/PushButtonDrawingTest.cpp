@@ -12,7 +12,6 @@
 #include <string>
 
 #include "resources/GdiBitmaps.h"
-#include "resources/GdiObjectHolder.h"
 #include "tests/resources/CompositionTestImages.h"
 #include "tests/ui/PushButtonHarness.h"
 #include "ui/Controls.h"
@@ -380,16 +379,33 @@ TEST_F(PushButtonDrawing, StartsTheTextAfterTheImageAndLeavesItOutForBitmapButto
         EXPECT_GE(text.left, margins.left + (margins.left + 39) + 3);
         EXPECT_LE(text.left, margins.left + (margins.left + 39) + 3 + 3);
 
+        if (!themed)
+        {
+            // Pressed ("Check" 2), the text moves with the image one pixel right and down.
+            SetPropW(button->m_hWnd, kPropCheck, reinterpret_cast<HANDLE>(2));
+            Canvas pressedCanvas(client.right, client.bottom);
+            SetTextColor(pressedCanvas.Dc(), RGB(255, 255, 255));
+            customDraw.hdc = pressedCanvas.Dc();
+            ASSERT_TRUE(button->OnCustomDraw(&customDraw, &result));
+            const RECT pressed = pressedCanvas.Bounds(isText);
+            EXPECT_EQ(pressed.left, text.left + 1);
+            EXPECT_EQ(pressed.top, text.top + 1);
+            RemovePropW(button->m_hWnd, kPropCheck);
+        }
+
         // A bitmap button (BS_BITMAP, given an image with BM_SETIMAGE) shows no text.
-        const WICD2D::GdiObjectHolder<HBITMAP> bitmap(WICD2D::Create32bppDIB(8, 8));
+        // The button owns the bitmap from here; the wrapper frees it when the window goes.
+        const HBITMAP bitmap = WICD2D::Create32bppDIB(8, 8);
         SetWindowLongW(button->m_hWnd, GWL_STYLE, GetWindowLongW(button->m_hWnd, GWL_STYLE) | BS_BITMAP);
-        SendMessageW(button->m_hWnd, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap.Get()));
+        SendMessageW(button->m_hWnd, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap));
         ASSERT_TRUE(button->m_imageSet);
         Canvas bitmapCanvas(client.right, client.bottom);
         SetTextColor(bitmapCanvas.Dc(), RGB(255, 255, 255));
         customDraw.hdc = bitmapCanvas.Dc();
         ASSERT_TRUE(button->OnCustomDraw(&customDraw, &result));
         EXPECT_EQ(bitmapCanvas.Bounds(isText).right, 0);
+        button.reset();
+        EXPECT_EQ(GetObjectType(bitmap), 0u);
     }
 }
 
