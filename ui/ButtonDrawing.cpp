@@ -290,8 +290,9 @@ bool CWnd::DrawButtonImage(HDC hDC, HTHEME theme, int state, const RECT& content
     RECT rWnd;
     GetClientRect(m_hWnd, &rWnd);
     bool bound = SUCCEEDED(VERIFY(m_renderTarget->BindDC(hDC, &rWnd)));
-    // An empty or inverted rectangle (a content box of a pixel or less) would
-    // draw the image mirrored; it is left out like a bitmap without pixels.
+    // A content box too small for the border gaps gives an empty or inverted
+    // rectangle, which would draw the image mirrored: it is left out like a
+    // bitmap without pixels.
     if (bound && image.right > image.left && image.bottom > image.top)
     {
         bool drawn = false;
