@@ -68,8 +68,9 @@ TEST(DemoInstaller, SilentInstallRunsTheProcessActions)
     EXPECT_TRUE(HasExited(applet.Get(), 0)) << "the applet stand-in is still running";
 
     const std::wstring installFolder = ReadResult(L"InstallFolder");
-    const std::wstring installed = installFolder + L"StartRecorder.exe";
-    const HWND started = WaitForWindow(L"GlintPaneStartRecorder");
+    // The installed tray program has the tray application's window class.
+    const std::wstring installed = installFolder + L"GlintPane.exe";
+    const HWND started = WaitForWindow(L"GlintPane");
     StandIn startedProcess = StandInOfWindow(started);
     EXPECT_NE(started, nullptr) << "the installed program is not running";
     StartRecord record;

@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Starts what a test run shares: an Xvfb display (unless DISPLAY is given),
-# both prefixes, and a persistent wineserver for each so that starts are fast.
+# the prefixes (both architectures, or those named), and a persistent
+# wineserver for each so that starts are fast.
+#     setup.sh [win32|win64 ...]
 set -eu
+architectures=("$@")
+[ $# -eq 0 ] && architectures=(win32 win64)
 . "$(dirname "$0")/env.sh"
 mkdir -p "$GLINT_WINE_ROOT"
 
@@ -21,10 +25,12 @@ if [ -z "${DISPLAY:-}" ]; then
     echo "display $(cat "$GLINT_WINE_ROOT/display")"
 fi
 
-glint_ensure_prefix win32 & p32=$!
-glint_ensure_prefix win64 & p64=$!
-wait $p32 && wait $p64
-for arch in win32 win64; do
+pids=()
+for arch in "${architectures[@]}"; do
+    glint_ensure_prefix "$arch" & pids+=($!)
+done
+for pid in "${pids[@]}"; do wait "$pid"; done
+for arch in "${architectures[@]}"; do
     WINEPREFIX=$(glint_prefix $arch) setsid wineserver -p >/dev/null 2>&1 </dev/null &
 done
 echo "prefixes ready"
