@@ -7,6 +7,7 @@
 #include "core/LibraryActivation.h"
 #include "core/Strings.h"
 #include "core/WindowsBoundary.h"
+#include "resources/GdiObjectHolder.h"
 #include "ui/OverlayRecordCopies.h"
 #include "ui/WindowMessages.h"
 #include "ui/WindowProperties.h"
@@ -235,11 +236,10 @@ void CWnd::OnDestroy()
     }
     if (HANDLE restore = GetPropW(m_hWnd, kPropFontRestore))
     {
-        HANDLE font = GetPropW(m_hWnd, kPropFont);
         SendMessageW(m_hWnd, WM_SETFONT, reinterpret_cast<WPARAM>(restore), FALSE);
-        if (font && font != restore)
-            DeleteObject(font);
-        RemoveProperty(kPropFont);
+        // The control's own font goes with it, unless it is the one put back.
+        HANDLE font = RemoveProperty(kPropFont);
+        const WICD2D::GdiObjectHolder<HFONT> ownFont(font != restore ? static_cast<HFONT>(font) : nullptr);
         RemoveProperty(kPropFontRestore);
     }
     if (DrawsWithDirect2D())
@@ -334,8 +334,7 @@ void CWnd::SetImage(HANDLE image)
         HANDLE held = reinterpret_cast<HANDLE>(SendMessageW(m_hWnd, STM_GETIMAGE, IMAGE_BITMAP, 0));
         if (held != image)
         {
-            if (image)
-                DeleteObject(image);
+            const WICD2D::GdiObjectHolder<HBITMAP> given(static_cast<HBITMAP>(image));
             image = held;
         }
     }
