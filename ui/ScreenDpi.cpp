@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "core/Holders.h"
 #include "core/InitOrder.h"
 
 int g_screenDpiX = 0;
@@ -14,12 +15,11 @@ struct ScreenDpiReading
 {
     ScreenDpiReading()
     {
-        HDC screen = GetDC(nullptr);
-        if (!screen)
+        const WindowDC screen(nullptr);
+        if (!screen.Get())
             return;
-        g_screenDpiX = GetDeviceCaps(screen, LOGPIXELSX);
-        g_screenDpiY = GetDeviceCaps(screen, LOGPIXELSY);
-        ReleaseDC(nullptr, screen);
+        g_screenDpiX = GetDeviceCaps(screen.Get(), LOGPIXELSX);
+        g_screenDpiY = GetDeviceCaps(screen.Get(), LOGPIXELSY);
     }
 } s_screenDpiReading GLINT_INIT_ORDER(INIT_ORDER_SCREEN_DPI);
 } // namespace

@@ -485,10 +485,9 @@ TEST_F(WindowWrapper, DestroysTheIconsOfAWindowWithoutControlId)
 
 TEST(ScreenDpi, IsTheScreenDevicesPixelsPerInch)
 {
-    HDC screen = GetDC(nullptr);
-    ASSERT_TRUE(screen);
-    EXPECT_EQ(g_screenDpiX, GetDeviceCaps(screen, LOGPIXELSX));
-    EXPECT_EQ(g_screenDpiY, GetDeviceCaps(screen, LOGPIXELSY));
-    ReleaseDC(nullptr, screen);
+    const WindowDC screen(nullptr);
+    ASSERT_TRUE(screen.Get());
+    EXPECT_EQ(g_screenDpiX, GetDeviceCaps(screen.Get(), LOGPIXELSX));
+    EXPECT_EQ(g_screenDpiY, GetDeviceCaps(screen.Get(), LOGPIXELSY));
     EXPECT_EQ(g_screenDpiX, 96); // the test run's Xvfb display
 }
