@@ -102,9 +102,9 @@ void CImageButton::OnSetImage(LPARAM image)
         else
             SetWindowTextW(m_hWnd, nullptr);
     }
-    const bool imageOnly = GetWindowLongW(m_hWnd, GWL_STYLE) & (BS_ICON | BS_BITMAP);
     ControlType type = ControlOther;
     LONG style = GetControlType(&type);
+    const bool imageOnly = style & (BS_ICON | BS_BITMAP);
     if (type == ControlButton)
     {
         style &= ~(BS_ICON | BS_BITMAP);
