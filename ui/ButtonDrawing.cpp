@@ -111,6 +111,66 @@ D2D1_RECT_F ToRectF(const RECT& r)
                        static_cast<float>(r.bottom));
 }
 
+// bitmap stretched into rect with linear interpolation, on the render target
+// that DrawButtonImage bound. True when the device resources were made again.
+bool DrawPlainBitmap(CWnd& wnd, ID2D1Bitmap* bitmap, const RECT& rect, float opacity)
+{
+    wnd.m_renderTarget->BeginDraw();
+    wnd.m_renderTarget->DrawBitmap(bitmap, ToRectF(rect), opacity, D2D1_BITMAP_INTERPOLATION_MODE_LINEAR, nullptr);
+    if (wnd.m_renderTarget->EndDraw() != c_recreateTarget)
+        return false;
+    wnd.CreateDeviceResources();
+    return true;
+}
+
+// The control's image through a Scale effect, and a ColorMatrix effect for an
+// opacity below 1, on the device context of the bound render target. False
+// when the image is left to the plain path: no device context, no Scale
+// effect, or a failed drawing. bound is cleared when the device resources
+// were made again.
+bool DrawWithEffects(CWnd& wnd, const RECT& image, float opacity, bool& bound)
+{
+    ComPtr<ID2D1DeviceContext> deviceContext;
+    if (FAILED(wnd.m_renderTarget.As(deviceContext)))
+        return false;
+    HRESULT hr;
+    ComPtr<ID2D1Effect> graph;
+    if (FAILED(VERIFY(hr = deviceContext->CreateEffect(CLSID_D2D1Scale, &graph))))
+        return false;
+    graph->SetInput(0, wnd.m_d2dBitmap.Get(), TRUE);
+    ID2D1Effect* drawnEffect = graph.Get();
+    ComPtr<ID2D1Effect> effect;
+    if (opacity < 1.0f && SUCCEEDED(VERIFY(hr = deviceContext->CreateEffect(CLSID_D2D1ColorMatrix, &effect))))
+    {
+        effect->SetInputEffect(0, graph.Get(), TRUE);
+        // Identity, with alpha multiplied by the opacity.
+        const D2D1_MATRIX_5X4_F fade =
+            D2D1::Matrix5x4F(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, opacity, 0, 0, 0, 0);
+        effect->SetValue(D2D1_COLORMATRIX_PROP_COLOR_MATRIX, fade);
+        effect->SetValue(D2D1_COLORMATRIX_PROP_ALPHA_MODE, D2D1_COLORMATRIX_ALPHA_MODE_PREMULTIPLIED);
+        drawnEffect = effect.Get();
+    }
+    ComPtr<ID2D1Image> output;
+    drawnEffect->GetOutput(&output);
+    const D2D1_SIZE_U bitmapSize = wnd.m_d2dBitmap->GetPixelSize();
+    deviceContext->BeginDraw();
+    // The bitmap is scaled to the image rectangle by the transform, for this drawing only.
+    deviceContext->SetTransform(D2D1::Matrix3x2F(
+        static_cast<float>(image.right - image.left) / static_cast<float>(bitmapSize.width), 0, 0,
+        static_cast<float>(image.bottom - image.top) / static_cast<float>(bitmapSize.height),
+        static_cast<float>(image.left), static_cast<float>(image.top)));
+    deviceContext->DrawImage(output.Get(), nullptr, nullptr, D2D1_INTERPOLATION_MODE_HIGH_QUALITY_CUBIC,
+                             D2D1_COMPOSITE_MODE_SOURCE_OVER);
+    deviceContext->SetTransform(D2D1::Matrix3x2F::Identity());
+    VERIFY(hr = deviceContext->EndDraw());
+    if (hr == c_recreateTarget)
+    {
+        bound = false;
+        hr = wnd.CreateDeviceResources();
+    }
+    return SUCCEEDED(hr);
+}
+
 // The halo caption: the text eight times in the tooltip background colour
 // around t, then once in the DC's text colour.
 void DrawHaloText(const CWnd& wnd, HDC dc, const RECT& t)
@@ -176,12 +236,7 @@ void DrawShield(CWnd& wnd, int state, const RECT& content)
     if (FAILED(WICD2D::CreateD2DBitmapFromWicBitmap(wnd.m_renderTarget.Get(), image.Get(), &bitmap, side,
                                                      side + left)))
         return;
-    const float opacity = state == PBS_DISABLED ? wnd.m_disabledAlpha / 255.0f : 1.0f;
-    wnd.m_renderTarget->BeginDraw();
-    wnd.m_renderTarget->DrawBitmap(bitmap.Get(), ToRectF(shield), opacity, D2D1_BITMAP_INTERPOLATION_MODE_LINEAR,
-                                   nullptr);
-    if (wnd.m_renderTarget->EndDraw() == c_recreateTarget)
-        wnd.CreateDeviceResources();
+    DrawPlainBitmap(wnd, bitmap.Get(), shield, state == PBS_DISABLED ? wnd.m_disabledAlpha / 255.0f : 1.0f);
 }
 } // namespace
 
@@ -295,58 +350,9 @@ bool CWnd::DrawButtonImage(HDC hDC, HTHEME theme, int state, const RECT& content
     // bitmap without pixels.
     if (bound && image.right > image.left && image.bottom > image.top)
     {
-        bool drawn = false;
-        ComPtr<ID2D1DeviceContext> deviceContext;
-        if (SUCCEEDED(m_renderTarget->QueryInterface(__uuidof(ID2D1DeviceContext), deviceContext.PutVoid())))
-        {
-            HRESULT hr;
-            ComPtr<ID2D1Effect> graph;
-            if (SUCCEEDED(VERIFY(hr = deviceContext->CreateEffect(CLSID_D2D1Scale, &graph))))
-            {
-                graph->SetInput(0, m_d2dBitmap.Get(), TRUE);
-                ID2D1Effect* drawnEffect = graph.Get();
-                ComPtr<ID2D1Effect> effect;
-                if (opacity < 1.0f && SUCCEEDED(VERIFY(hr = deviceContext->CreateEffect(CLSID_D2D1ColorMatrix, &effect))))
-                {
-                    effect->SetInputEffect(0, graph.Get(), TRUE);
-                    // Identity, with alpha multiplied by the opacity.
-                    const D2D1_MATRIX_5X4_F fade = D2D1::Matrix5x4F(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, opacity,
-                                                                    0, 0, 0, 0);
-                    effect->SetValue(D2D1_COLORMATRIX_PROP_COLOR_MATRIX, fade);
-                    effect->SetValue(D2D1_COLORMATRIX_PROP_ALPHA_MODE, D2D1_COLORMATRIX_ALPHA_MODE_PREMULTIPLIED);
-                    drawnEffect = effect.Get();
-                }
-                ComPtr<ID2D1Image> output;
-                drawnEffect->GetOutput(&output);
-                deviceContext->BeginDraw();
-                // The bitmap is scaled to the image rectangle by the transform, for this drawing only.
-                deviceContext->SetTransform(D2D1::Matrix3x2F(
-                    static_cast<float>(image.right - image.left) / static_cast<float>(bitmapSize.width), 0, 0,
-                    static_cast<float>(image.bottom - image.top) / static_cast<float>(bitmapSize.height),
-                    static_cast<float>(image.left), static_cast<float>(image.top)));
-                deviceContext->DrawImage(output.Get(), nullptr, nullptr, D2D1_INTERPOLATION_MODE_HIGH_QUALITY_CUBIC,
-                                         D2D1_COMPOSITE_MODE_SOURCE_OVER);
-                deviceContext->SetTransform(D2D1::Matrix3x2F::Identity());
-                VERIFY(hr = deviceContext->EndDraw());
-                if (hr == c_recreateTarget)
-                {
-                    bound = false;
-                    hr = CreateDeviceResources();
-                }
-                drawn = SUCCEEDED(hr);
-            }
-        }
-        if (!drawn && m_renderTarget && m_d2dBitmap)
-        {
-            m_renderTarget->BeginDraw();
-            m_renderTarget->DrawBitmap(m_d2dBitmap.Get(), ToRectF(image), opacity,
-                                       D2D1_BITMAP_INTERPOLATION_MODE_LINEAR, nullptr);
-            if (m_renderTarget->EndDraw() == c_recreateTarget)
-            {
-                bound = false;
-                CreateDeviceResources();
-            }
-        }
+        const bool drawn = DrawWithEffects(*this, image, opacity, bound);
+        if (!drawn && m_renderTarget && m_d2dBitmap && DrawPlainBitmap(*this, m_d2dBitmap.Get(), image, opacity))
+            bound = false;
     }
 
     if (!text.empty())
