@@ -8,6 +8,7 @@
 #include "core/Strings.h"
 #include "core/WindowsBoundary.h"
 #include "resources/GdiObjectHolder.h"
+#include "resources/TifImages.h"
 #include "ui/OverlayRecordCopies.h"
 #include "ui/WindowMessages.h"
 #include "ui/WindowProperties.h"
@@ -226,14 +227,9 @@ void CWnd::RebuildImage(UINT resourceId)
 
 void CWnd::OnDestroy()
 {
+    // A window without a control id (a dialog) owns its icons.
     if (GetDlgCtrlID(m_hWnd) == 0)
-    {
-        for (WPARAM which : {ICON_BIG, ICON_SMALL})
-        {
-            if (const auto icon = reinterpret_cast<HICON>(SendMessageW(m_hWnd, WM_SETICON, which, 0)))
-                DestroyIcon(icon);
-        }
-    }
+        SetWindowIcons(m_hWnd, 0);
     if (HANDLE restore = GetPropW(m_hWnd, kPropFontRestore))
     {
         SendMessageW(m_hWnd, WM_SETFONT, reinterpret_cast<WPARAM>(restore), FALSE);
