@@ -9,8 +9,10 @@
 #include <richedit.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 
+#include "tests/core/TestLogSink.h"
 #include "tests/resources/CompositionTestImages.h"
 #include "tests/ui/WindowTestSupport.h"
 #include "ui/OverlayRecordCopies.h"
@@ -100,6 +102,52 @@ TEST_F(WindowWrapper, SubclassesThroughItsPropertyAndGivesTheProcedureBackAtNcDe
     EXPECT_EQ(wrapper.m_messages.back(), UINT(WM_NCDESTROY));
     EXPECT_EQ(wrapper.m_hWnd, nullptr);
     EXPECT_EQ(wrapper.m_prevWndProc, nullptr);
+}
+
+namespace
+{
+// A wrapper whose handling of one message throws.
+class ThrowingWrapper : public CWnd
+{
+public:
+    ThrowingWrapper(HWND window, UINT failing) : CWnd(window), m_failing(failing) {}
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == m_failing)
+            throw std::runtime_error("handler failed");
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+
+private:
+    UINT m_failing;
+};
+} // namespace
+
+TEST_F(WindowWrapper, AHandlersExceptionStopsAtTheWindowProcedureAndTheSubclassingStillEnds)
+{
+    for (const UINT failing : {UINT(WM_SETTEXT), UINT(WM_NCDESTROY)})
+    {
+        InstalledLogSink sink;
+        HWND button = Control(L"Button");
+        const LONG_PTR original = GetWindowLongPtrW(button, GWLP_WNDPROC);
+        ThrowingWrapper wrapper(button, failing);
+        EXPECT_EQ(SendMessageW(button, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"text")),
+                  failing == WM_SETTEXT ? 0 : TRUE)
+            << failing;
+
+        s_afterNcDestroy = {button};
+        HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROCRET, RecordAfterNcDestroy, nullptr, GetCurrentThreadId());
+        ASSERT_TRUE(hook);
+        DestroyWindow(button);
+        UnhookWindowsHookEx(hook);
+        EXPECT_EQ(s_afterNcDestroy.procedure, original) << failing;
+        EXPECT_EQ(s_afterNcDestroy.property, nullptr) << failing;
+        EXPECT_EQ(wrapper.m_hWnd, nullptr) << failing;
+        const auto lines = sink->Lines();
+        ASSERT_EQ(lines.size(), 1u) << failing;
+        EXPECT_NE(lines[0].find(L"Exception in CWnd::SubclassWndProc: handler failed"), std::wstring::npos)
+            << lines[0];
+    }
 }
 
 TEST_F(WindowWrapper, OutlivesItsWindowAndThenDestroysNoOtherWindow)
