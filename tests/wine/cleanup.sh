@@ -2,10 +2,12 @@
 # Ends every Wine process of the run and the run's own Xvfb.
 set -u
 . "$(dirname "$0")/env.sh"
-for arch in win32 win64; do
-    prefix=$(glint_prefix $arch)
-    [ -d "$prefix" ] && WINEPREFIX=$prefix wineserver -k 2>/dev/null
+# Each wineserver takes a moment to end its processes: all at once.
+for name in $GLINT_PREFIXES; do
+    prefix=$(glint_prefix "$name")
+    [ -d "$prefix" ] && WINEPREFIX=$prefix wineserver -k 2>/dev/null &
 done
+wait
 pidfile=$GLINT_WINE_ROOT/xvfb.pid
 if [ -f "$pidfile" ]; then
     kill "$(cat "$pidfile")" 2>/dev/null

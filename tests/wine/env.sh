@@ -5,12 +5,24 @@ export WINEDEBUG=-all
 # scenario's own overrides (such as d2d1=d) come after.
 export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=${WINEDLLOVERRIDES:+;$WINEDLLOVERRIDES}"
 
+# The prefixes of a run: one per architecture, and a 32-bit one for runs
+# without an X display. Wine's desktop process starts on the display of the
+# first program that needs it and serves every later one of its prefix, so a
+# program run without a display must not share a prefix with the others.
+GLINT_PREFIXES="win32 win64 win32-nodisplay"
+
 glint_prefix() { echo "$GLINT_WINE_ROOT/$1"; }
 
-# Creates the prefix of an architecture once; concurrent callers wait for it.
+# The prefix that a program of this architecture runs in.
+glint_prefix_name() {
+    if [ -n "${GLINT_WITHOUT_DISPLAY:-}" ]; then echo "$1-nodisplay"; else echo "$1"; fi
+}
+
+# Creates a prefix once (its architecture is the first part of its name);
+# concurrent callers wait for it.
 glint_ensure_prefix() {
-    local arch=$1 prefix
-    prefix=$(glint_prefix "$arch")
+    local name=$1 arch=${1%%-*} prefix
+    prefix=$(glint_prefix "$name")
     mkdir -p "$GLINT_WINE_ROOT"
     (
         flock 9
@@ -23,7 +35,7 @@ glint_ensure_prefix() {
             WINEPREFIX=$prefix wineserver -w 9>&-
             touch "$prefix/.ready"
         fi
-    ) 9>"$GLINT_WINE_ROOT/$arch.lock"
+    ) 9>"$GLINT_WINE_ROOT/$name.lock"
 }
 
 # The display of this run: the caller's, or the Xvfb that setup.sh started.

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Starts what a test run shares: an Xvfb display (unless DISPLAY is given),
-# the prefixes (both architectures, or those named), and a persistent
+# the prefixes (all of env.sh's, or those named), and a persistent
 # wineserver for each so that starts are fast.
-#     setup.sh [win32|win64 ...]
+#     setup.sh [win32|win64|win32-nodisplay ...]
 set -eu
-architectures=("$@")
-[ $# -eq 0 ] && architectures=(win32 win64)
 . "$(dirname "$0")/env.sh"
+names=("$@")
+[ $# -eq 0 ] && read -ra names <<<"$GLINT_PREFIXES"
 mkdir -p "$GLINT_WINE_ROOT"
 
 if [ -z "${DISPLAY:-}" ]; then
@@ -26,11 +26,11 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 
 pids=()
-for arch in "${architectures[@]}"; do
-    glint_ensure_prefix "$arch" & pids+=($!)
+for name in "${names[@]}"; do
+    glint_ensure_prefix "$name" & pids+=($!)
 done
 for pid in "${pids[@]}"; do wait "$pid"; done
-for arch in "${architectures[@]}"; do
-    WINEPREFIX=$(glint_prefix $arch) setsid wineserver -p >/dev/null 2>&1 </dev/null &
+for name in "${names[@]}"; do
+    WINEPREFIX=$(glint_prefix "$name") setsid wineserver -p >/dev/null 2>&1 </dev/null &
 done
 echo "prefixes ready"
