@@ -74,7 +74,19 @@ using GetCustomActionDataTest = InstallerSession;
 using MsiMessageBoxTest = InstallerSession;
 using GetAdminRightsTest = InstallerSession;
 using CloseAppsTest = InstallerSession;
-using LaunchTrayAppTest = InstallerSession;
+
+// A program that the action started and a failing test did not end would
+// hold the run's output open, and the run would wait for it: none outlives
+// its test.
+class LaunchTrayAppTest : public InstallerSession
+{
+protected:
+    void TearDown() override
+    {
+        EndProcesses(L"StartRecorder.exe");
+        InstallerSession::TearDown();
+    }
+};
 } // namespace
 
 TEST_F(GetCustomActionDataTest, ReturnsTheWholeValue)
@@ -235,24 +247,16 @@ TEST_F(CloseAppsTest, GivesUpOnATrayWindowThatNeverCloses)
 
 namespace
 {
-// A fresh copy of the recorder, so that each test reads its own record.
+// A fresh copy of the recorder, so that each test reads its own record. It
+// lies among this run's own files: a scenario running meanwhile copies its own.
 std::wstring CopyRecorder(const wchar_t* subfolder)
 {
-    const std::wstring folder = TestProgramFolder() + subfolder + L"\\";
+    const std::wstring folder = OwnFilesFolder() + subfolder + L"\\";
     CreateDirectoryW(folder.c_str(), nullptr);
     const std::wstring path = folder + L"StartRecorder.exe";
     CopyFileW((TestProgramFolder() + L"StartRecorder.exe").c_str(), path.c_str(), FALSE);
     DeleteFileW((path + L".txt").c_str());
     return path;
-}
-
-// Waits for the record that the recorder at this path writes once it runs.
-StartRecord WaitForStartRecord(const std::wstring& recorderPath)
-{
-    StartRecord record;
-    for (int i = 0; i < 200 && !record.found; ++i, Sleep(50))
-        record = ReadStartRecord(recorderPath);
-    return record;
 }
 } // namespace
 
@@ -264,14 +268,14 @@ TEST_F(LaunchTrayAppTest, StartsTheProgramInItsFolder)
     SetProperty(L"CustomActionData", recorder);
 
     EXPECT_EQ(Run("LaunchTrayApp"), 0u);
-    const HWND started = WaitForWindow(L"GlintPaneStartRecorder");
-    StandIn startedProcess = StandInOfWindow(started);
-    EXPECT_NE(started, nullptr) << "the program is not running";
     const StartRecord record = WaitForStartRecord(recorder);
+    const HWND started = FindWindowW(L"GlintPaneStartRecorder", nullptr);
+    StandIn startedProcess = StandInOfWindow(started);
     QuitWindowThread(started);
     QuitWindowThread(GetShellWindow());
 
-    ASSERT_TRUE(record.found);
+    ASSERT_TRUE(record.found) << "the program did not start";
+    EXPECT_NE(started, nullptr) << "the program is not running";
     // The folder was passed with its trailing backslash; Windows reports it without.
     const std::wstring folder = recorder.substr(0, recorder.find_last_of(L'\\'));
     EXPECT_EQ(record.currentDirectory, Utf8(folder));
@@ -328,7 +332,7 @@ TEST_F(LaunchTrayAppTest, DISABLED_InProcessWithoutIncreaseQuotaPrivilege)
 {
     ASSERT_TRUE(RemoveIncreaseQuotaPrivilege());
     ASSERT_NE(GetShellWindow(), nullptr);
-    SetProperty(L"CustomActionData", TestProgramFolder() + L"noquota\\StartRecorder.exe");
+    SetProperty(L"CustomActionData", OwnFilesFolder() + L"noquota\\StartRecorder.exe");
     EXPECT_EQ(Run("LaunchTrayApp"), 0u);
     EXPECT_EQ(CountProcesses(L"StartRecorder.exe"), 0);
 }

@@ -48,7 +48,8 @@ std::wstring ReadResult(const wchar_t* name)
 TEST(DemoInstaller, SilentInstallRunsTheProcessActions)
 {
     const std::wstring msi = TestProgramFolder() + L"installer\\GlintPaneDemo.msi";
-    const std::wstring log = TestProgramFolder() + L"installer\\install.log";
+    // Both architectures install at once: each its own log.
+    const std::wstring log = OwnFilesFolder() + L"install.log";
     // A run that stopped early may have left the product installed.
     RunMsiexec(L"/x \"" + msi + L"\" /qn");
     RegDeleteTreeW(HKEY_CURRENT_USER, kResultsKey);
@@ -64,18 +65,17 @@ TEST(DemoInstaller, SilentInstallRunsTheProcessActions)
 
     EXPECT_EQ(ReadResult(L"IsAdmin"), L"1");
     EXPECT_EQ(ReadResult(L"IsElevatable"), L"1");
-    EXPECT_TRUE(HasExited(tray.Get(), 0)) << "the tray stand-in is still running";
-    EXPECT_TRUE(HasExited(applet.Get(), 0)) << "the applet stand-in is still running";
+    // Their windows have gone; their processes end in their own time.
+    EXPECT_TRUE(HasExited(tray.Get())) << "the tray stand-in is still running";
+    EXPECT_TRUE(HasExited(applet.Get())) << "the applet stand-in is still running";
 
     const std::wstring installFolder = ReadResult(L"InstallFolder");
     // The installed tray program has the tray application's window class.
     const std::wstring installed = installFolder + L"GlintPane.exe";
-    const HWND started = WaitForWindow(L"GlintPane");
+    const StartRecord record = WaitForStartRecord(installed);
+    const HWND started = FindWindowW(L"GlintPane", nullptr);
     StandIn startedProcess = StandInOfWindow(started);
     EXPECT_NE(started, nullptr) << "the installed program is not running";
-    StartRecord record;
-    for (int i = 0; i < 200 && !record.found; ++i, Sleep(50))
-        record = ReadStartRecord(installed);
     ASSERT_TRUE(record.found) << "no record beside " << Utf8(installed);
     // LaunchTrayApp passes the folder with its trailing backslash; Windows reports it without.
     EXPECT_EQ(record.currentDirectory, Utf8(installFolder.substr(0, installFolder.size() - 1)));
