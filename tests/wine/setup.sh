@@ -16,11 +16,18 @@ if [ -z "${DISPLAY:-}" ]; then
         setsid Xvfb -displayfd 8 -screen 0 1280x1024x24 -nolisten tcp >"$GLINT_WINE_ROOT/xvfb.log" 2>&1 &
         echo $! >"$pidfile"
         exec 8>&-
-        for _ in $(seq 100); do
+        # Xvfb writes its display number once it accepts clients; a loaded
+        # machine may take a while.
+        for _ in $(seq 600); do
             [ -s "$GLINT_WINE_ROOT/xvfb.displayfd" ] && break
             sleep 0.1
         done
-        echo ":$(head -n1 "$GLINT_WINE_ROOT/xvfb.displayfd")" >"$GLINT_WINE_ROOT/display"
+        number=$(head -n1 "$GLINT_WINE_ROOT/xvfb.displayfd")
+        if [ -z "$number" ]; then
+            echo "Xvfb did not start; see $GLINT_WINE_ROOT/xvfb.log" >&2
+            exit 1
+        fi
+        echo ":$number" >"$GLINT_WINE_ROOT/display"
     fi
     echo "display $(cat "$GLINT_WINE_ROOT/display")"
 fi
@@ -30,7 +37,10 @@ for name in "${names[@]}"; do
     glint_ensure_prefix "$name" & pids+=($!)
 done
 for pid in "${pids[@]}"; do wait "$pid"; done
+# wineserver -p returns once its server listens (it fails where one runs
+# already). A test's wine must find it there: a server that wine starts
+# itself keeps that test's output open.
 for name in "${names[@]}"; do
-    WINEPREFIX=$(glint_prefix "$name") setsid wineserver -p >/dev/null 2>&1 </dev/null &
+    WINEPREFIX=$(glint_prefix "$name") setsid -w wineserver -p >/dev/null 2>&1 </dev/null || true
 done
 echo "prefixes ready"
