@@ -69,11 +69,12 @@ inline void PumpMessages(DWORD milliseconds)
     } while (GetMilliseconds() < end);
 }
 
-// Pumps messages until done() or about two seconds have passed.
+// Pumps messages until done() or about half a minute has passed: injected
+// input goes through the X server, which a loaded machine may serve late.
 template <class Done>
 bool PumpUntil(Done done)
 {
-    const uint64_t end = GetMilliseconds() + 2000;
+    const uint64_t end = GetMilliseconds() + 30000;
     while (!done() && GetMilliseconds() < end)
         PumpMessages(10);
     return done();
