@@ -83,8 +83,15 @@ inline ComPtr<IWICBitmap> SplitBitmap(UINT width, UINT height, Bgra left, Bgra r
 class Pixels
 {
 public:
+    // Without a source (a failed step, already reported) it is empty, so the
+    // test goes on to its next case instead of ending the program.
     explicit Pixels(IWICBitmapSource* source)
     {
+        if (!source)
+        {
+            ADD_FAILURE() << "no image to read";
+            return;
+        }
         EXPECT_EQ(source->GetSize(&m_width, &m_height), S_OK);
         m_pixels.resize(size_t{m_width} * m_height);
         EXPECT_EQ(source->CopyPixels(nullptr, m_width * 4, m_width * m_height * 4,
@@ -93,7 +100,11 @@ public:
     }
     UINT Width() const { return m_width; }
     UINT Height() const { return m_height; }
-    Bgra At(UINT x, UINT y) const { return m_pixels[size_t{y} * m_width + x]; }
+    // A transparent pixel outside the image, whose wrong size is reported.
+    Bgra At(UINT x, UINT y) const
+    {
+        return x < m_width && y < m_height ? m_pixels[size_t{y} * m_width + x] : kTransparent;
+    }
 
 private:
     UINT m_width = 0, m_height = 0;
