@@ -24,15 +24,15 @@ UniqueHKEY OpenKey(HKEY root, const wchar_t* subkey, REGSAM access)
     return key;
 }
 
-// Opens root\subkey in the 64-bit view and asks for the value's size in
+// Opens root\subkey in the view (a KEY_WOW64_* flag) and asks for the value's size in
 // bytes. An empty key when the root or subkey is missing, the key cannot be
 // opened, or the value cannot be queried or holds nothing.
-UniqueHKEY OpenValueForRead(HKEY root, const wchar_t* subkey, const wchar_t* name, DWORD& size)
+UniqueHKEY OpenValueForRead(HKEY root, const wchar_t* subkey, const wchar_t* name, REGSAM view, DWORD& size)
 {
     size = 0;
     if (!root || IsNullOrEmpty(subkey))
         return {};
-    UniqueHKEY key = OpenKey(root, subkey, kReadAccess64);
+    UniqueHKEY key = OpenKey(root, subkey, KEY_READ | view);
     if (!key || RegQueryValueExW(key.Get(), name, nullptr, nullptr, nullptr, &size) != ERROR_SUCCESS ||
         size == 0)
         return {};
@@ -74,10 +74,10 @@ DWORD ReadLanguageSetting(const wchar_t* subkey)
     return language;
 }
 
-std::wstring ReadRegistryString(HKEY root, const wchar_t* subkey, const wchar_t* name)
+std::wstring ReadRegistryString(HKEY root, const wchar_t* subkey, const wchar_t* name, REGSAM view)
 {
     DWORD size;
-    const UniqueHKEY key = OpenValueForRead(root, subkey, name, size);
+    const UniqueHKEY key = OpenValueForRead(root, subkey, name, view, size);
     if (!key)
         return {};
     // Room for the value's bytes, rounded up to whole characters; an odd last byte is dropped below.
@@ -92,7 +92,7 @@ std::wstring ReadRegistryString(HKEY root, const wchar_t* subkey, const wchar_t*
 std::vector<BYTE> ReadRegistryBinary(HKEY root, const wchar_t* subkey, const wchar_t* name)
 {
     DWORD size;
-    const UniqueHKEY key = OpenValueForRead(root, subkey, name, size);
+    const UniqueHKEY key = OpenValueForRead(root, subkey, name, KEY_WOW64_64KEY, size);
     if (!key)
         return {};
     std::vector<BYTE> bytes(size, 0);

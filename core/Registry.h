@@ -30,9 +30,11 @@ bool ReadRegistryDword(const wchar_t* subkey, const wchar_t* name, DWORD* value)
 // The DWORD "Language" of HKEY_CURRENT_USER\subkey (64-bit view); 0 when it cannot be read.
 DWORD ReadLanguageSetting(const wchar_t* subkey);
 
-// The value's text (64-bit view), up to its first zero and never beyond the
-// value's size; any value type is taken as UTF-16 text. Empty on any failure.
-std::wstring ReadRegistryString(HKEY root, const wchar_t* subkey, const wchar_t* name);
+// The value's text (64-bit view unless another view flag is given), up to
+// its first zero and never beyond the value's size; any value type is taken
+// as UTF-16 text. Empty on any failure.
+std::wstring ReadRegistryString(HKEY root, const wchar_t* subkey, const wchar_t* name,
+                                REGSAM view = KEY_WOW64_64KEY);
 
 // The value's bytes (64-bit view); empty on any failure.
 std::vector<BYTE> ReadRegistryBinary(HKEY root, const wchar_t* subkey, const wchar_t* name);
