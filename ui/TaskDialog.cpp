@@ -9,9 +9,11 @@
 #include "resources/Languages.h"
 #include "resources/LocalizedStrings.h"
 #include "resources/TifImages.h"
+#include "ui/ButtonSound.h"
 #include "ui/CenterWindow.h"
 #include "ui/WindowProperties.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -332,6 +334,18 @@ void CTaskDialog::OnDialogConstructed(HWND dialog)
         m_windowIcons[i] = std::move(icon);
     }
 
+    // Paired by position; entries beyond the windows found stay unbound (Wine
+    // puts its buttons where the walk finds none).
+    const std::vector<HWND> found = FindTaskDialogButtons(dialog);
+    const size_t bound = std::min<size_t>(m_config.cButtons, found.size());
+    for (size_t i = bound; i-- > 0;)
+    {
+        // A button whose image cannot be made (no imaging factory without a
+        // COM apartment) stays without it; the dialog goes on.
+        CatchAtBoundary(L"CTaskDialog::BindCustomButton", false,
+                        [&] { return BindCustomButton(m_config.pButtons[i].nButtonID, found[i]); });
+    }
+
     if (m_config.cButtons != 0 && !(m_config.dwFlags & TDF_ALLOW_DIALOG_CANCELLATION))
         EnableMenuItem(GetSystemMenu(dialog, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED | MF_DISABLED);
     if (m_helpContextId != 0)
@@ -352,12 +366,89 @@ void CTaskDialog::OnDialogDestroyed(HWND dialog)
     for (UniqueHIcon& icon : m_windowIcons)
         icon.Reset();
 
+    for (const std::unique_ptr<CTaskDialogImageButton>& button : m_imageButtons)
+    {
+        button->LoadButtonImage(0, {});
+        button->RemoveProperty(kPropCWnd);
+        if (button->m_prevWndProc)
+        {
+            SetWindowLongPtrW(button->m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(button->m_prevWndProc));
+            button->m_prevWndProc = nullptr;
+        }
+        // The wrapper goes without destroying the dialog's window.
+        button->m_hWnd = nullptr;
+    }
+    m_imageButtons.clear();
+
     if (const HANDLE previous = GetPropW(dialog, kPropGPdefWndProc))
     {
         SetWindowLongPtrW(dialog, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
-        RemovePropW(dialog, kPropGPdefWndProc);
+        // "CWnd" first: a window with "CWnd" but no "GPdefWndProc" would pass for a wrapped one.
         RemovePropW(dialog, kPropCWnd);
+        RemovePropW(dialog, kPropGPdefWndProc);
     }
+}
+
+bool CTaskDialog::UsesCommandLinks() const
+{
+    return (m_config.dwFlags & (TDF_USE_COMMAND_LINKS | TDF_USE_COMMAND_LINKS_NO_ICON)) != 0;
+}
+
+bool CTaskDialog::BindCustomButton(int controlId, HWND button)
+{
+    CTaskDialogImageButton* wrapper =
+        m_imageButtons.emplace_back(std::make_unique<CTaskDialogImageButton>(button)).get();
+    // A window wrapped already (it carries "CWnd") is left to its own wrapper.
+    if (wrapper->m_hWnd != button)
+        return false;
+    if (!g_buttonSound.empty())
+        wrapper->SetProperty(kPropSound, g_buttonSound.data());
+
+    TaskDialogButton* entry = nullptr;
+    for (TaskDialogButton& candidate : m_buttons)
+    {
+        if (candidate.controlId == controlId)
+        {
+            entry = &candidate;
+            break;
+        }
+    }
+    if (!entry)
+        return false;
+
+    const bool commandLinks = UsesCommandLinks();
+    if (!entry->image && entry->imageId)
+    {
+        int width = GetSystemMetrics(commandLinks ? SM_CXICON : SM_CXSMICON);
+        int height = GetSystemMetrics(commandLinks ? SM_CYICON : SM_CYSMICON);
+        // A command link without a note line is one line high.
+        if (commandLinks && GetResourceString(entry->resultId).find(L'\n') == std::wstring::npos)
+        {
+            width = 2 * width / 3;
+            height = 2 * height / 3;
+        }
+        LoadWICBitmapFromTIF(&entry->image, static_cast<INT32>(entry->imageId), width, height,
+                             GUID_WICPixelFormat32bppPBGRA);
+    }
+    wrapper->ComposeButtonImage(0, entry->image, {});
+
+    ControlType type = ControlOther;
+    LONG style = wrapper->GetControlType(&type);
+    if (type == ControlButton)
+    {
+        style &= ~(BS_ICON | BS_BITMAP);
+        if (!commandLinks)
+            style |= BS_BITMAP;
+        SetWindowLongW(button, GWL_STYLE, style);
+    }
+    else if (type == ControlStatic)
+    {
+        style &= ~0x0F;
+        if (!commandLinks)
+            style |= SS_BITMAP;
+        SetWindowLongW(button, GWL_STYLE, style);
+    }
+    return true;
 }
 
 bool CTaskDialog::RefusesCancel() const

@@ -13,10 +13,12 @@
 #include <commctrl.h>
 #include <wincodec.h>
 
+#include <memory>
 #include <vector>
 
 #include "core/ComPtr.h"
 #include "core/Holders.h"
+#include "ui/Controls.h"
 
 struct TaskDialogButton
 {
@@ -31,6 +33,16 @@ struct TaskDialogResult
     int resultId = IDCANCEL; // IDCANCEL when nothing was chosen or the dialog failed
     bool answeredFromMemory = false; // a remembered answer; no dialog was shown
     bool failed = false; // the task dialog failed, or a remembered-answer message lacks its line feed
+};
+
+// A custom button of the message dialog: an image button that carries its
+// composed image as a bitmap set on the button, so that the button's own
+// drawing shows it.
+class CTaskDialogImageButton : public CImageButton
+{
+public:
+    using CImageButton::CImageButton;
+    bool DrawsWithDirect2D() override { return false; }
 };
 
 // The button windows of a task dialog as Windows' common controls nest them
@@ -68,18 +80,25 @@ public:
                                    LONG_PTR callbackData);
     // The dialog window's procedure while the library has it subclassed.
     static LRESULT CALLBACK TaskDialogSubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    // Wraps the button window of the entry with that control id and gives it
+    // the entry's image (loaded once per entry); false, with the wrapper kept,
+    // when no entry has the id.
+    bool BindCustomButton(int controlId, HWND button);
 
     TASKDIALOGCONFIG m_config;
     UINT m_checkId = 0;              // string id of a message whose answer may be remembered; 0: none
     BOOL m_verificationChecked = TRUE;
     UINT m_helpContextId = 0;
     std::vector<TaskDialogButton> m_buttons; // in the order they were added
+    // The wrappers of the dialog's button windows while it is on screen.
+    std::vector<std::unique_ptr<CTaskDialogImageButton>> m_imageButtons;
 
 private:
     void OnDialogConstructed(HWND dialog);
     void OnDialogDestroyed(HWND dialog);
     // Custom buttons without TDF_ALLOW_DIALOG_CANCELLATION: Cancel and Close do nothing.
     bool RefusesCancel() const;
+    bool UsesCommandLinks() const;
 
     // The big and small window icons that the library gave the dialog. Only
     // these are destroyed: the icon they replace belongs to someone else

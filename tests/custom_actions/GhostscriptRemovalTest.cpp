@@ -46,22 +46,22 @@ std::wstring ViewName(REGSAM view)
 void DeleteKey(const std::wstring& path, REGSAM view)
 {
     UniqueHKEY key;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_ALL_ACCESS | view, key.put()) != ERROR_SUCCESS)
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_ALL_ACCESS | view, key.Put()) != ERROR_SUCCESS)
     {
-        key.release();
+        key.Detach();
         return;
     }
-    RegDeleteTreeW(key.get(), nullptr);
-    key.reset();
+    RegDeleteTreeW(key.Get(), nullptr);
+    key.Reset();
     RegDeleteKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), view, 0);
 }
 
 bool KeyExists(const std::wstring& path, REGSAM view)
 {
     UniqueHKEY key;
-    const bool exists = RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ | view, key.put()) == ERROR_SUCCESS;
+    const bool exists = RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ | view, key.Put()) == ERROR_SUCCESS;
     if (!exists)
-        key.release();
+        key.Detach();
     return exists;
 }
 
@@ -70,11 +70,11 @@ void CreateKey(const std::wstring& path, REGSAM view, const wchar_t* name = null
 {
     UniqueHKEY key;
     ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS | view, nullptr,
-                              key.put(), nullptr),
+                              key.Put(), nullptr),
               ERROR_SUCCESS);
     if (name)
     {
-        ASSERT_EQ(RegSetValueExW(key.get(), name, 0, type, static_cast<const BYTE*>(data), size), ERROR_SUCCESS);
+        ASSERT_EQ(RegSetValueExW(key.Get(), name, 0, type, static_cast<const BYTE*>(data), size), ERROR_SUCCESS);
     }
 }
 
@@ -83,9 +83,9 @@ void ClearGhostscript(REGSAM view)
 {
     DeleteKey(kVersionsKey, view);
     UniqueHKEY uninstall;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kUninstallKey, 0, KEY_READ | view, uninstall.put()) != ERROR_SUCCESS)
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kUninstallKey, 0, KEY_READ | view, uninstall.Put()) != ERROR_SUCCESS)
     {
-        uninstall.release();
+        uninstall.Detach();
         return;
     }
     std::vector<std::wstring> entries;
@@ -93,7 +93,7 @@ void ClearGhostscript(REGSAM view)
     for (DWORD index = 0;; ++index)
     {
         DWORD length = 256;
-        if (RegEnumKeyExW(uninstall.get(), index, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+        if (RegEnumKeyExW(uninstall.Get(), index, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
             break;
         if (wcsncmp(name, kEntryPrefix, wcslen(kEntryPrefix)) == 0)
             entries.push_back(name);
@@ -318,10 +318,10 @@ protected:
     {
         GhostscriptTest::SetUp();
         RegisterShellExtension(FixturePath(L"x64\\GlintPaneShell.dll"));
-        m_library.reset(LoadLibraryW((TestProgramFolder() + L"..\\GlintPaneCA.dll").c_str()));
+        m_library.Reset(LoadLibraryW((TestProgramFolder() + L"..\\GlintPaneCA.dll").c_str()));
         ASSERT_TRUE(m_library) << "GlintPaneCA.dll not found beside the tests";
         m_action = reinterpret_cast<Action>(
-            reinterpret_cast<void*>(GetProcAddress(m_library.get(), "UninstallGhostscript")));
+            reinterpret_cast<void*>(GetProcAddress(m_library.Get(), "UninstallGhostscript")));
         ASSERT_NE(m_action, nullptr) << "UninstallGhostscript is not exported";
         MsiSetInternalUI(INSTALLUILEVEL_NONE, nullptr);
         ASSERT_EQ(MsiOpenPackageW((TestProgramFolder() + L"installer\\GhostscriptRemoval.msi").c_str(), &m_session),
@@ -407,10 +407,10 @@ DWORD RunMsiexec(const std::wstring& arguments)
         return GetLastError();
     CloseHandle(started.hThread);
     UniqueHandle process(started.hProcess);
-    if (WaitForSingleObject(process.get(), 180000) != WAIT_OBJECT_0)
+    if (WaitForSingleObject(process.Get(), 180000) != WAIT_OBJECT_0)
         return WAIT_TIMEOUT;
     DWORD exitCode = 0;
-    GetExitCodeProcess(process.get(), &exitCode);
+    GetExitCodeProcess(process.Get(), &exitCode);
     return exitCode;
 }
 

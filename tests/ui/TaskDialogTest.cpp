@@ -191,6 +191,11 @@ TEST_F(TaskDialogTest, CommonButtonsBecomeCaptionedCustomButtons)
         dialog.m_config.nDefaultButton = c.defaultButton;
         std::vector<DialogControl> buttons;
         LRESULT defaultId = 0;
+        size_t found = 0, bound = 0;
+        dialog.m_afterConstructed = [&](HWND window) {
+            found = FindTaskDialogButtons(window).size();
+            bound = dialog.m_imageButtons.size();
+        };
         dialog.m_onCreated = [&](HWND window) {
             buttons = ControlsOf(window, L"Button");
             defaultId = SendMessageW(window, DM_GETDEFID, 0, 0);
@@ -212,6 +217,9 @@ TEST_F(TaskDialogTest, CommonButtonsBecomeCaptionedCustomButtons)
         }
         EXPECT_EQ(HIWORD(defaultId), DC_HASDEFID);
         EXPECT_EQ(LOWORD(defaultId), c.defaultControlId);
+        // Under Wine the walk finds no button windows, so none is bound.
+        EXPECT_EQ(bound, found);
+        EXPECT_TRUE(dialog.m_imageButtons.empty()) << "the wrappers outlived the dialog";
     }
 }
 

@@ -21,6 +21,7 @@ public:
         // The button images are decoded with WIC on this thread.
         ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
         g_hModule = GetModuleHandleW(nullptr);
+        InstallProgramLogSink();
         SandboxCurrentUser();
         InitProductSettings();
         RegisterShellExtension(FixturePath(L"x64\\GlintPaneShell.dll"));
