@@ -7,6 +7,7 @@
 #include "core/Holders.h"
 #include "tests/custom_actions/QuestionClicker.h"
 #include "tests/fixtures/StandIns.h"
+#include "tests/installer/Msiexec.h"
 #include "tests/resources/ResourceTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -396,24 +397,6 @@ TEST_F(UninstallGhostscriptTest, AsksInTheUiLanguageAndRemovesOnlyOnYes)
 
 namespace
 {
-DWORD RunMsiexec(const std::wstring& arguments)
-{
-    std::wstring commandLine = L"msiexec.exe " + arguments;
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION started = {};
-    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &started))
-        return GetLastError();
-    CloseHandle(started.hThread);
-    UniqueHandle process(started.hProcess);
-    if (WaitForSingleObject(process.Get(), 180000) != WAIT_OBJECT_0)
-        return WAIT_TIMEOUT;
-    DWORD exitCode = 0;
-    GetExitCodeProcess(process.Get(), &exitCode);
-    return exitCode;
-}
-
 using GhostscriptInstallTest = UninstallGhostscriptTest;
 } // namespace
 

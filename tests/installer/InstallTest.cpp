@@ -4,6 +4,7 @@
 // stand-ins are closed, and the installed program runs in its own folder.
 #include "core/Holders.h"
 #include "tests/fixtures/StandIns.h"
+#include "tests/installer/Msiexec.h"
 
 #include <gtest/gtest.h>
 
@@ -14,25 +15,6 @@
 namespace
 {
 constexpr wchar_t kResultsKey[] = L"Software\\GlintForge\\GlintPaneDemo";
-
-// Runs msiexec with the arguments and returns its exit code.
-DWORD RunMsiexec(const std::wstring& arguments)
-{
-    std::wstring commandLine = L"msiexec.exe " + arguments;
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION started = {};
-    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &started))
-        return GetLastError();
-    CloseHandle(started.hThread);
-    UniqueHandle process(started.hProcess);
-    if (WaitForSingleObject(process.Get(), 180000) != WAIT_OBJECT_0)
-        return WAIT_TIMEOUT;
-    DWORD exitCode = 0;
-    GetExitCodeProcess(process.Get(), &exitCode);
-    return exitCode;
-}
 
 std::wstring ReadResult(const wchar_t* name)
 {
