@@ -186,16 +186,16 @@ inline ComPtr<IWICBitmapSource> DamagedHugeTif()
     return source;
 }
 
-// Reserves the process's free address space in blocks of 128 MiB for its
-// life, as a long-running 32-bit host leaves it: no allocation of that size
-// or more can succeed meanwhile; smaller ones still can.
+// Reserves the process's free address space in blocks of the given size for
+// its life, as a long-running 32-bit host leaves it: no allocation of that
+// size or more can succeed meanwhile; smaller ones still can.
 class AddressSpaceHeld
 {
 public:
-    AddressSpaceHeld()
+    explicit AddressSpaceHeld(SIZE_T block = SIZE_T{128} << 20)
     {
-        while (void* block = VirtualAlloc(nullptr, kBlock, MEM_RESERVE, PAGE_NOACCESS))
-            m_blocks.push_back(block);
+        while (void* reserved = VirtualAlloc(nullptr, block, MEM_RESERVE, PAGE_NOACCESS))
+            m_blocks.push_back(reserved);
     }
     ~AddressSpaceHeld()
     {
@@ -206,7 +206,6 @@ public:
     AddressSpaceHeld& operator=(const AddressSpaceHeld&) = delete;
 
 private:
-    static constexpr SIZE_T kBlock = SIZE_T{128} << 20;
     std::vector<void*> m_blocks;
 };
 

@@ -289,7 +289,12 @@ TEST_F(OverlayComposition, ADamagedOverlayTooLargeForTheAddressSpaceIsLeftOut)
     record.overlayScale = 0.25f;
     InstalledLogSink sink;
     ComPtr<IWICBitmapSource> result;
-    const HRESULT hr = OverlayBitmap(m_direct2D.Factory(), record, base, WICD2D::LR_BITMAP_FLAGS, 0, 0, &result);
+    HRESULT hr = E_FAIL;
+    {
+        // Room for the drawing itself, none for the overlay's 1 GiB copy.
+        AddressSpaceHeld held(SIZE_T{512} << 20);
+        hr = OverlayBitmap(m_direct2D.Factory(), record, base, WICD2D::LR_BITMAP_FLAGS, 0, 0, &result);
+    }
     ASSERT_EQ(hr, S_OK);
     const Pixels pixels(result);
     EXPECT_EQ(pixels.At(128, 128), kBlue);

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include <barrier>
+#include <atomic>
 #include <memory>
 #include <thread>
 #include <objbase.h>
@@ -121,17 +121,25 @@ void ForgetResourceLibrary()
 
 void RunTogether(int threads, const std::function<void(int)>& body)
 {
-    std::barrier start(threads);
+    // The threads start their bodies together at one event, set once every
+    // thread has its apartment (std::barrier of this runtime can lose a wake-up).
+    UniqueHandle start(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    ASSERT_TRUE(start);
+    std::atomic<int> ready = 0;
     std::vector<std::thread> running;
     for (int index = 0; index < threads; ++index)
         running.emplace_back(
             [&, index]
             {
                 CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-                start.arrive_and_wait();
+                ++ready;
+                WaitForSingleObject(start.Get(), INFINITE);
                 body(index);
                 CoUninitialize();
             });
+    while (ready < threads)
+        Sleep(1);
+    SetEvent(start.Get());
     for (std::thread& thread : running)
         thread.join();
 }
