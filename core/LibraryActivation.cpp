@@ -50,7 +50,7 @@ private:
         request.dwFlags = ACTCTX_FLAG_HMODULE_VALID | ACTCTX_FLAG_RESOURCE_NAME_VALID;
         request.hModule = module;
         request.lpSource = path;
-        request.lpResourceName = ISOLATIONAWARE_MANIFEST_RESOURCE_ID;
+        request.lpResourceName = ISOLATIONAWARE_NOSTATICIMPORT_MANIFEST_RESOURCE_ID;
         const HANDLE context = CreateActCtxW(&request);
         if (context != INVALID_HANDLE_VALUE)
         {

@@ -1,7 +1,8 @@
 #pragma once
 // The library's own activation context, made once per process from its
-// manifest (RT_MANIFEST 2 of g_hModule, or of the module that holds this code
-// while g_hModule is not set). Module loads of resource files and every
+// manifest (RT_MANIFEST 3 of g_hModule, or of the module that holds this code
+// while g_hModule is not set; id 3, so that Windows' loader does not make a
+// context of its own at every load of the library). Module loads of resource files and every
 // common-controls call run inside a LibraryActivation scope.
 #include <windows.h>
 

@@ -4,11 +4,11 @@
 
 #include <cwchar>
 
-#include "core/LibraryActivation.h"
 #include "core/Strings.h"
 #include "core/WindowsBoundary.h"
 #include "resources/GdiObjectHolder.h"
 #include "resources/TifImages.h"
+#include "ui/ImageLists.h"
 #include "ui/OverlayRecordCopies.h"
 #include "ui/WindowMessages.h"
 #include "ui/WindowProperties.h"
@@ -290,9 +290,7 @@ void CWnd::FreeOldImageList(CWnd*, const wchar_t*, HANDLE oldValue, HANDLE newVa
 {
     if (!oldValue || oldValue == newValue)
         return;
-    // Destroyed even when the context cannot be activated: the list must not leak.
-    LibraryActivation activation;
-    ImageList_Destroy(static_cast<HIMAGELIST>(oldValue));
+    DestroyImageList(static_cast<HIMAGELIST>(oldValue));
 }
 
 void CWnd::FreeOldOverlayRecord(CWnd*, const wchar_t*, HANDLE oldValue, HANDLE newValue)

@@ -1,0 +1,10 @@
+#pragma once
+// The library does not import comctl32.dll: the common controls of its
+// activation context (version 6) are loaded on first use, under that
+// context, and kept for the life of the process. Loading the library thus
+// neither maps them nor resolves their side-by-side assembly each time.
+#include <windows.h>
+#include <commctrl.h>
+
+// ImageList_Destroy of those common controls; nothing when they cannot be had.
+void DestroyImageList(HIMAGELIST list);
