@@ -23,6 +23,7 @@ inline void DestroyIconValue(HICON icon) { DestroyIcon(icon); }
 inline void DeleteDCValue(HDC dc) { DeleteDC(dc); }
 inline void DestroyWindowValue(HWND window) { DestroyWindow(window); }
 inline void ReleaseMutexValue(HANDLE mutex) { ReleaseMutex(mutex); }
+inline void ReleaseActCtxValue(HANDLE context) { ReleaseActCtx(context); }
 } // namespace HolderDetail
 
 // Empty() gives the value that stands for "nothing held": null for most
@@ -79,6 +80,9 @@ using UniqueTaskMemory = UniqueResource<void*, HolderDetail::FreeTaskMemory>;
 using UniqueHIcon = UniqueResource<HICON, HolderDetail::DestroyIconValue>;
 using UniqueMemoryDC = UniqueResource<HDC, HolderDetail::DeleteDCValue>;
 using UniqueHWnd = UniqueResource<HWND, HolderDetail::DestroyWindowValue>;
+// An activation context made by CreateActCtxW; its failure value,
+// INVALID_HANDLE_VALUE, is never stored in it.
+using UniqueActCtx = UniqueResource<HANDLE, HolderDetail::ReleaseActCtxValue>;
 // The ownership of a mutex that a wait obtained, given back with ReleaseMutex
 // (the handle itself stays open).
 using MutexOwnership = UniqueResource<HANDLE, HolderDetail::ReleaseMutexValue>;

@@ -1,5 +1,6 @@
 #include "core/LibraryActivation.h"
 
+#include "core/Holders.h"
 #include "core/InitOrder.h"
 #include "core/Module.h"
 
@@ -14,17 +15,12 @@ class LibraryContext
 {
 public:
     constexpr LibraryContext() = default;
-    ~LibraryContext()
-    {
-        if (m_context)
-            ReleaseActCtx(m_context);
-    }
 
     // False when the context could not be made.
     bool Get(HANDLE& context)
     {
         std::call_once(m_once, [this] { Make(); });
-        context = m_context;
+        context = m_context.Get();
         return m_usable;
     }
 
@@ -54,7 +50,7 @@ private:
         const HANDLE context = CreateActCtxW(&request);
         if (context != INVALID_HANDLE_VALUE)
         {
-            m_context = context;
+            m_context.Reset(context);
             m_usable = true;
             return;
         }
@@ -72,7 +68,7 @@ private:
     }
 
     std::once_flag m_once;
-    HANDLE m_context = nullptr;
+    UniqueActCtx m_context;
     bool m_usable = false;
 };
 
