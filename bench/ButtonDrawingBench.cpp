@@ -7,8 +7,6 @@
 #include <windows.h>
 #include <commctrl.h>
 #include <d2d1.h>
-#include <uxtheme.h>
-#include <vssym32.h>
 #include <wincodec.h>
 
 #include <algorithm>
@@ -35,15 +33,11 @@ ComPtr<IWICBitmap> MakeImage()
     return bitmap;
 }
 
-// The button's size for a 100 x 40 content box under its visual style.
-SIZE ButtonSize(HWND button, HTHEME theme)
+// The button's size for a 100 x 40 content box.
+SIZE ButtonSize(const CWnd& button)
 {
-    const RECT outer = {0, 0, 200, 200};
-    RECT content = outer;
-    const HDC dc = GetDC(button);
-    GetThemeBackgroundContentRect(theme, dc, BP_PUSHBUTTON, PBS_NORMAL, &outer, &content);
-    ReleaseDC(button, dc);
-    return {100 + (content.left + outer.right - content.right), 40 + (content.top + outer.bottom - content.bottom)};
+    const RECT margins = ButtonTest::Margins(button);
+    return {100 + margins.left + margins.right, 40 + margins.top + margins.bottom};
 }
 } // namespace
 
@@ -64,7 +58,7 @@ int main(int argc, char** argv)
                 std::printf("no visual style: the unthemed path is timed\n");
             else
             {
-                const SIZE size = ButtonSize(button.m_hWnd, button.m_theme);
+                const SIZE size = ButtonSize(button);
                 SetWindowPos(button.m_hWnd, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER);
             }
             button.SetDrawBitmap(image.Get());

@@ -70,21 +70,6 @@ protected:
         return button;
     }
 
-    // The content box within the client area: the visual style's content
-    // rectangle, or the focus border without a style.
-    static RECT Margins(CWnd& button)
-    {
-        if (!button.m_theme)
-            return {GetSystemMetrics(SM_CXFOCUSBORDER), GetSystemMetrics(SM_CYFOCUSBORDER),
-                    GetSystemMetrics(SM_CXFOCUSBORDER), GetSystemMetrics(SM_CYFOCUSBORDER)};
-        const RECT outer = {0, 0, 200, 200};
-        RECT content = outer;
-        const HDC dc = GetDC(button.m_hWnd);
-        GetThemeBackgroundContentRect(button.m_theme, dc, BP_PUSHBUTTON, PBS_NORMAL, &outer, &content);
-        ReleaseDC(button.m_hWnd, dc);
-        return {content.left, content.top, outer.right - content.right, outer.bottom - content.bottom};
-    }
-
     ComPtr<ID2D1Factory> m_factory;
     std::unique_ptr<CTestParent> m_parent;
     ComPtr<IWICBitmap> m_image;

@@ -140,6 +140,20 @@ private:
     ID2D1Factory* m_factory;
 };
 
+// The content box within a wrapped button's client area, as margins on each
+// side: the visual style's content rectangle, or the focus border without a style.
+inline RECT Margins(const CWnd& button)
+{
+    if (!button.m_theme)
+        return {GetSystemMetrics(SM_CXFOCUSBORDER), GetSystemMetrics(SM_CYFOCUSBORDER),
+                GetSystemMetrics(SM_CXFOCUSBORDER), GetSystemMetrics(SM_CYFOCUSBORDER)};
+    const RECT outer = {0, 0, 200, 200};
+    RECT content = outer;
+    const WindowDC dc(button.m_hWnd);
+    GetThemeBackgroundContentRect(button.m_theme, dc.Get(), BP_PUSHBUTTON, PBS_NORMAL, &outer, &content);
+    return {content.left, content.top, outer.right - content.right, outer.bottom - content.bottom};
+}
+
 // The button's client area as the control paints it for WM_PRINTCLIENT, with
 // its custom-draw notifications going to its parent.
 inline std::unique_ptr<Canvas> PrintClient(HWND button)
