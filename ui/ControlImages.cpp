@@ -40,7 +40,7 @@ void FitToClientArea(HWND window, ComPtr<IWICBitmapSource>& currentBitmap)
         return;
     if (FAILED(VERIFY(scaler->Initialize(currentBitmap, r.Width(), r.Height(), mode))))
         return;
-    currentBitmap = ComPtr<IWICBitmapSource>(scaler.Get());
+    currentBitmap = scaler;
 }
 } // namespace
 
