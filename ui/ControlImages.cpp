@@ -42,6 +42,19 @@ void FitToClientArea(HWND window, ComPtr<IWICBitmapSource>& currentBitmap)
         return;
     currentBitmap = scaler;
 }
+
+// A copy of record kept in the overlay property name, or null when none could
+// be kept there.
+const OverlayRecord* StoreOverlayCopy(CWnd& wnd, const wchar_t* name, const OverlayRecord& record)
+{
+    OverlayRecord* copy = CopyOverlayRecord(record);
+    if (!copy)
+        return nullptr;
+    if (wnd.SetProperty(name, copy))
+        return copy;
+    FreeOverlayRecordCopy(copy);
+    return nullptr;
+}
 } // namespace
 
 void CWnd::ComposeButtonImage(UINT32 rscID, IWICBitmapSource* bitmap, OverlayList overlays)
@@ -71,18 +84,9 @@ void CWnd::ComposeButtonImage(UINT32 rscID, IWICBitmapSource* bitmap, OverlayLis
         {
             // Storing the copy may free the listed record itself (a rebuild
             // passes the stored ones): from then on the new copy is read.
-            bool stored = false;
-            if (n < 4)
-            {
-                if (OverlayRecord* copy = CopyOverlayRecord(*overlay))
-                {
-                    stored = SetProperty(kPropOverlays[n], copy);
-                    if (stored)
-                        overlay = copy;
-                    else
-                        FreeOverlayRecordCopy(copy);
-                }
-            }
+            const OverlayRecord* stored = n < 4 ? StoreOverlayCopy(*this, kPropOverlays[n], *overlay) : nullptr;
+            if (stored)
+                overlay = stored;
             if (d2dFactory && currentBitmap)
             {
                 ComPtr<IWICBitmapSource> newBitmap;
