@@ -41,9 +41,8 @@ public:
         m_height = size.cy;
         m_pixels.resize(size_t(m_width) * m_height);
         BITMAPINFO info = TopDown32BitInfo(m_width, m_height);
-        HDC screen = GetDC(nullptr);
-        EXPECT_EQ(GetDIBits(screen, bitmap, 0, m_height, m_pixels.data(), &info, DIB_RGB_COLORS), m_height);
-        ReleaseDC(nullptr, screen);
+        const WindowDC screen(nullptr);
+        EXPECT_EQ(GetDIBits(screen.Get(), bitmap, 0, m_height, m_pixels.data(), &info, DIB_RGB_COLORS), m_height);
     }
     int Width() const { return m_width; }
     int Height() const { return m_height; }
