@@ -9,9 +9,11 @@ add_test(NAME wine.cleanup COMMAND bash ${CMAKE_SOURCE_DIR}/tests/wine/cleanup.s
 set_tests_properties(wine.setup PROPERTIES FIXTURES_SETUP wine ENVIRONMENT "GLINT_WINE_ROOT=${GLINT_WINE_ROOT}")
 set_tests_properties(wine.cleanup PROPERTIES FIXTURES_CLEANUP wine ENVIRONMENT "GLINT_WINE_ROOT=${GLINT_WINE_ROOT}")
 
-# A test program built from SOURCES (paths under tests/), run once per scenario.
+# A test program built from SOURCES (paths under tests/), run once per scenario,
+# in the shared prefix of the scenario's architecture or, with PREFIX, in a
+# prefix of that name and the architecture of its own.
 function(glint_add_test_program name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;SCENARIOS;DEPENDS" ${ARGN})
+    cmake_parse_arguments(ARG "" "PREFIX" "SOURCES;SCENARIOS;DEPENDS" ${ARGN})
     list(TRANSFORM ARG_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/tests/)
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE $<LINK_LIBRARY:WHOLE_ARCHIVE,glintlib> GTest::gtest_main GTest::gmock)
@@ -21,6 +23,10 @@ function(glint_add_test_program name)
     endif()
     foreach(scenario ${ARG_SCENARIOS})
         glint_add_wine_test(${name}.${scenario} ${scenario} $<TARGET_FILE:${name}>)
+        if(ARG_PREFIX)
+            string(REGEX REPLACE "-.*" "" arch ${scenario})
+            set_property(TEST ${name}.${scenario} APPEND PROPERTY ENVIRONMENT "GLINT_WINE_PREFIX=${arch}-${ARG_PREFIX}")
+        endif()
     endforeach()
 endfunction()
 
@@ -29,6 +35,15 @@ function(glint_add_wine_test test scenario program)
     add_test(NAME ${test} COMMAND bash ${GLINT_WINE_RUN} ${scenario} ${program} ${ARGN})
     set_tests_properties(${test} PROPERTIES FIXTURES_REQUIRED wine
         ENVIRONMENT "GLINT_WINE_ROOT=${GLINT_WINE_ROOT}")
+endfunction()
+
+# A stand-in module (a DLL with the exports it declares), built from
+# tests/fixtures/<name>.cpp, beside the test programs.
+function(glint_add_fixture_module name)
+    add_library(${name} SHARED ${CMAKE_SOURCE_DIR}/tests/fixtures/${name}.cpp)
+    set_target_properties(${name} PROPERTIES PREFIX "")
+    target_link_options(${name} PRIVATE ${GLINT_STATIC_RUNTIME} -Wl,--kill-at)
+    target_link_libraries(${name} PRIVATE glint_compile_settings ${GLINT_SYSTEM_LIBS})
 endfunction()
 
 # A stand-in program, built from tests/fixtures/<name>.cpp, beside the test programs.

@@ -78,6 +78,13 @@ public:
             m_p->AddRef();
     }
 
+    // Asks the held object for another of its interfaces.
+    template <class U>
+    HRESULT QueryInterface(U** out) const
+    {
+        return m_p->QueryInterface(__uuidof(U), reinterpret_cast<void**>(out));
+    }
+
     template <class U>
     HRESULT As(ComPtr<U>& out) const
     {

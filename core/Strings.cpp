@@ -84,6 +84,19 @@ bool LessNoCase(const std::wstring& left, const wchar_t* right)
     return _wcsicmp(left.c_str(), right ? right : L"") < 0;
 }
 
+bool EqualsAsciiNoCase(const wchar_t* left, const wchar_t* right)
+{
+    const auto fold = [](wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c; };
+    left = left ? left : L"";
+    right = right ? right : L"";
+    for (; *left && *right; ++left, ++right)
+    {
+        if (fold(*left) != fold(*right))
+            return false;
+    }
+    return *left == *right;
+}
+
 void MultiByteToWString(std::wstring& out, const char* text, unsigned codePage)
 {
     if (!text)

@@ -20,6 +20,9 @@ int ReplaceAll(std::wstring& text, const wchar_t* search, const wchar_t* replace
 // Case-insensitive search and ordering, folding only the letters A to Z.
 bool ContainsNoCase(const std::wstring& text, const wchar_t* search);
 bool LessNoCase(const std::wstring& left, const wchar_t* right);
+// Equality where only the letters A to Z match a to z; every other character
+// must be equal. Null counts as the empty text.
+bool EqualsAsciiNoCase(const wchar_t* left, const wchar_t* right);
 
 // Replaces `out` with the converted text; a null text leaves `out` as it was.
 void MultiByteToWString(std::wstring& out, const char* text, unsigned codePage);

@@ -77,6 +77,30 @@ TEST(ContainsNoCase, FoldsOnlyTheLettersAToZ)
     EXPECT_FALSE(ContainsNoCase(L"\u00C9t\u00E9", L"\u00E9T\u00C9"));
 }
 
+TEST(EqualsAsciiNoCase, FoldsOnlyTheLettersAToZ)
+{
+    struct Case
+    {
+        const wchar_t* left;
+        const wchar_t* right;
+        bool equal;
+    };
+    const Case cases[] = {
+        {L"C:\\Windows\\explorer.exe", L"c:\\WINDOWS\\EXPLORER.EXE", true},
+        {L"", L"", true},
+        {nullptr, L"", true},
+        {L"abc", L"ab", false},
+        {L"ab", L"abc", false},
+        {L"a[", L"A{", false}, // '[' and '{' lie 32 apart, like the letters
+        {L"\u00C9t\u00E9", L"\u00E9T\u00C9", false},
+        {L"\u00E9t\u00E9", L"\u00E9T\u00E9", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(EqualsAsciiNoCase(c.left, c.right), c.equal)
+            << (c.left ? WStringToMultiByte(c.left, CP_UTF8) : "(null)") << " / "
+            << WStringToMultiByte(c.right, CP_UTF8);
+}
+
 TEST(LessNoCase, OrdersCaseInsensitively)
 {
     EXPECT_TRUE(LessNoCase(L"abc", L"ABD"));

@@ -13,9 +13,17 @@ GLINT_PREFIXES="win32 win64 win32-nodisplay"
 
 glint_prefix() { echo "$GLINT_WINE_ROOT/$1"; }
 
-# The prefix that a program of this architecture runs in.
+# The prefix that a program of this architecture runs in. Tests that change
+# the prefix itself (its explorer.exe, its session) name one of their own in
+# GLINT_WINE_PREFIX, which starts with the architecture.
 glint_prefix_name() {
-    if [ -n "${GLINT_WITHOUT_DISPLAY:-}" ]; then echo "$1-nodisplay"; else echo "$1"; fi
+    if [ -n "${GLINT_WINE_PREFIX:-}" ]; then
+        echo "$GLINT_WINE_PREFIX"
+    elif [ -n "${GLINT_WITHOUT_DISPLAY:-}" ]; then
+        echo "$1-nodisplay"
+    else
+        echo "$1"
+    fi
 }
 
 # Creates a prefix once (its architecture is the first part of its name);
@@ -32,6 +40,13 @@ glint_ensure_prefix() {
             # A crashing test must end, not wait at Wine's crash dialog.
             WINEARCH=$arch WINEPREFIX=$prefix wine reg add 'HKCU\Software\Wine\WineDbg' \
                 /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1 9>&-
+            # A test's own prefix belongs to tests that open and close many
+            # windows: Wine frames them itself rather than waiting, 2 s for
+            # each window that goes, for a window manager that Xvfb lacks.
+            if [[ " $GLINT_PREFIXES " != *" $name "* ]]; then
+                WINEARCH=$arch WINEPREFIX=$prefix wine reg add 'HKCU\Software\Wine\X11 Driver' \
+                    /v Managed /d N /f >/dev/null 2>&1 9>&-
+            fi
             WINEPREFIX=$prefix wineserver -w 9>&-
             touch "$prefix/.ready"
         fi

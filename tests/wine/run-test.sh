@@ -3,7 +3,7 @@
 # Runs a Windows program as the given Windows version (winxp, vista, win7,
 # win8, win81, win10) on 32-bit (win32) or 64-bit (win64, WoW64) Windows.
 # With GLINT_WITHOUT_DISPLAY set it runs without an X display, in a prefix of
-# its own.
+# its own; with GLINT_WINE_PREFIX set, in the prefix of that name.
 # Wine keys the version by the program's file name, so each scenario (and
 # prefix) runs its own copy of the program, beside the original.
 set -eu

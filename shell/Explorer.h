@@ -1,0 +1,37 @@
+#pragma once
+// Taking Explorer down and bringing it back with its folder windows. Every
+// function runs on the calling thread; a list argument may be null.
+#include "shell/ExplorerWindow.h"
+
+#include <windows.h>
+#include <tlhelp32.h>
+
+// Posts WM_CLOSE to every shell window whose handle it can read (not the
+// desktop window) and, with a list, appends a record of each that it can record.
+void CloseExplorerWindows(ExplorerWindowList* windows);
+
+// Finds the first shell window whose folder has this parsing name (compared
+// folding A to Z only). The thread must already be in a COM apartment. The
+// handle is null unless the answer is true.
+bool FindExplorerWindow(const wchar_t* parsingName, HWND* window);
+
+// With a list, closes and records the folder windows first; then ends every
+// process whose image is the Windows directory's explorer.exe. False only
+// when the process list or the Windows directory cannot be read.
+bool ShutdownExplorer(ExplorerWindowList* windows);
+
+// Starts Explorer; with a list, reopens each recorded folder in a new window,
+// puts it where it was and frees the record's task memory. The thread must be
+// in a COM apartment.
+void RestartExplorer(ExplorerWindowList* windows);
+
+// Whether the first module of the snapshot (the process's executable) has this
+// full path, folding A to Z only.
+bool MatchesProcessImage(const wchar_t* imagePath, HANDLE moduleSnapshot);
+
+// EnumWindows callback: asks each window of the process (the id in lParam) to end.
+BOOL CALLBACK EndSessionWindowProc(HWND window, LPARAM processId);
+
+// Whether the process has ended, or cannot be opened, within about the time:
+// its exit code is read milliseconds / 100 + 1 times, 100 ms apart.
+bool WaitForProcessExit(DWORD processId, DWORD milliseconds);

@@ -1,0 +1,108 @@
+#include "core/Strings.h"
+#include "core/Verify.h"
+#include "shell/Explorer.h"
+#include "shell/ShellWindowWalk.h"
+
+#include <shlwapi.h>
+
+#include <vector>
+
+namespace
+{
+// Leaves the apartment on every way out, when entering it succeeded.
+class ApartmentScope
+{
+public:
+    ApartmentScope() : m_entered(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
+    ~ApartmentScope()
+    {
+        if (m_entered)
+            CoUninitialize();
+    }
+    ApartmentScope(const ApartmentScope&) = delete;
+    ApartmentScope& operator=(const ApartmentScope&) = delete;
+
+private:
+    bool m_entered;
+};
+
+// The folder, its parsing name and the placement of one window, appended to
+// the list; a window whose folder cannot be read is not recorded.
+void RecordWindow(IShellFolder* desktop, const ComPtr<IWebBrowserApp>& pwba, HWND hwndWBA,
+                  ExplorerWindowList& windows)
+{
+    ComPtr<IFolderView> pfv;
+    ComPtr<IPersistFolder2> ppf2;
+    if (!OpenFolderView(pwba, pfv, ppf2))
+        return;
+    ExplorerWindow window;
+    if (FAILED(VERIFY(ppf2->GetCurFolder(&window.pidlFolder))) || !CheckShellFolder(pfv))
+        return;
+    STRRET parsingName;
+    if (FAILED(VERIFY(desktop->GetDisplayNameOf(window.pidlFolder, SHGDN_FORPARSING, &parsingName))))
+        return;
+    StrRetToStrW(&parsingName, nullptr, &window.parsingName);
+    window.placement.length = sizeof(window.placement);
+    GetWindowPlacement(hwndWBA, &window.placement);
+    windows.push_back(std::move(window));
+}
+} // namespace
+
+void CloseExplorerWindows(ExplorerWindowList* windows)
+{
+    const ApartmentScope apartment;
+    ShellWindowWalk walk;
+    if (!BeginShellWindowWalk(walk))
+        return;
+    std::vector<HWND> closeList;
+    for (long index = 0; index < walk.count; ++index)
+    {
+        const ComPtr<IWebBrowserApp> pwba = BrowserAppAt(walk.psw, index);
+        if (!pwba)
+            continue;
+        HWND hwndWBA = nullptr;
+        if (FAILED(VERIFY(pwba->get_HWND((LONG_PTR*)&hwndWBA))) || hwndWBA == GetDesktopWindow())
+            continue;
+        // Closed whether or not it can be recorded.
+        closeList.push_back(hwndWBA);
+        if (windows)
+            RecordWindow(walk.desktop, pwba, hwndWBA, *windows);
+    }
+    walk.psw.Reset();
+    // Posted, never sent: a hung Explorer cannot block the caller.
+    for (HWND window : closeList)
+        PostMessageW(window, WM_CLOSE, 0, 0);
+}
+
+bool FindExplorerWindow(const wchar_t* parsingName, HWND* window)
+{
+    *window = nullptr;
+    ShellWindowWalk walk;
+    if (!BeginShellWindowWalk(walk))
+        return false;
+    IShellFolder* desktop = walk.desktop;
+    for (long index = 0; index < walk.count; ++index)
+    {
+        const ComPtr<IWebBrowserApp> pwba = BrowserAppAt(walk.psw, index);
+        ComPtr<IFolderView> pfv;
+        ComPtr<IPersistFolder2> ppf2;
+        if (!pwba || !OpenFolderView(pwba, pfv, ppf2))
+            continue;
+        TaskMemory<ITEMIDLIST_ABSOLUTE> pidlFolder;
+        if (FAILED(VERIFY(ppf2->GetCurFolder(&pidlFolder))) || !CheckShellFolder(pfv))
+            continue;
+        STRRET parsingNameStr;
+        if (FAILED(VERIFY(desktop->GetDisplayNameOf(pidlFolder, SHGDN_FORPARSING, &parsingNameStr))))
+            continue;
+        TaskMemory<wchar_t> name;
+        StrRetToStrW(&parsingNameStr, nullptr, &name);
+        if (!EqualsAsciiNoCase(name, parsingName))
+            continue;
+        HWND hWnd = nullptr;
+        if (FAILED(VERIFY(pwba->get_HWND((LONG_PTR*)&hWnd))))
+            return false;
+        *window = hWnd;
+        return true;
+    }
+    return false;
+}
