@@ -1,5 +1,6 @@
 #include "core/Holders.h"
 #include "core/Strings.h"
+#include "core/WindowsBoundary.h"
 #include "shell/CursorRestorer.h"
 #include "shell/Explorer.h"
 
@@ -87,14 +88,17 @@ bool MatchesProcessImage(const wchar_t* imagePath, HANDLE moduleSnapshot)
 
 BOOL CALLBACK EndSessionWindowProc(HWND window, LPARAM processId)
 {
-    DWORD owner = 0;
-    const DWORD thread = GetWindowThreadProcessId(window, &owner);
-    if (owner == static_cast<DWORD>(processId))
-    {
-        PostMessageW(window, WM_ENDSESSION, FALSE, ENDSESSION_CLOSEAPP);
-        PostThreadMessageW(thread, WM_QUIT, 0, 0);
-    }
-    return TRUE;
+    return CatchAtBoundary(L"EndSessionWindowProc", TRUE, [&] {
+        DWORD owner = 0;
+        const DWORD thread = GetWindowThreadProcessId(window, &owner);
+        if (owner == static_cast<DWORD>(processId))
+        {
+            PostMessageW(window, WM_ENDSESSION, FALSE, ENDSESSION_CLOSEAPP);
+            PostThreadMessageW(thread, WM_QUIT, 0, 0);
+        }
+        // Every window is looked at.
+        return TRUE;
+    });
 }
 
 bool WaitForProcessExit(DWORD processId, DWORD milliseconds)
