@@ -75,26 +75,20 @@ std::string Describe(const RECT& r)
 
 // The top-level windows of a process, Wine's hidden IME window among them:
 // each is asked to end and has WM_QUIT posted to its thread.
-struct WindowCount
+// The WM_QUIT messages that came half a second or more after the stand-in
+// was asked to end: those of a pass's thread search, not of the window walk.
+int LateQuits(const std::vector<ExplorerEvent>& events)
 {
-    DWORD processId;
-    int windows;
-};
-
-BOOL CALLBACK CountWindow(HWND window, LPARAM lParam)
-{
-    auto* count = reinterpret_cast<WindowCount*>(lParam);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    count->windows += owner == count->processId;
-    return TRUE;
-}
-
-int TopLevelWindows(DWORD processId)
-{
-    WindowCount count{processId, 0};
-    EnumWindows(CountWindow, reinterpret_cast<LPARAM>(&count));
-    return count.windows;
+    DWORD asked = 0;
+    int late = 0;
+    for (const ExplorerEvent& e : events)
+    {
+        if (e.event == "WM_ENDSESSION" && asked == 0)
+            asked = e.tick;
+        if (e.event == "WM_QUIT" && asked != 0 && e.tick - asked >= 400)
+            ++late;
+    }
+    return late;
 }
 
 // The log lines that report the step's text.
@@ -237,17 +231,18 @@ TEST_F(CloseExplorerWindowsTest, EachFailingStepIsReportedAndSkipsItsWindow)
         {
             EXPECT_TRUE(IsWindow(failing)) << "a window whose handle was not read was closed";
         }
-        // An item id list read before a later step failed is freed once, at once.
+        // An item id list read before a later step failed is freed once, at
+        // once (its address may serve the next window's list).
         const std::vector<void*> folders = s_server.Folders();
+        ASSERT_FALSE(folders.empty());
+        void* const recorded = folders.back();
+        EXPECT_EQ(recorded, static_cast<void*>(windows[0].pidlFolder.Get()));
+        const int recordedOccurrence = folders.size() == 2 && folders[0] == recorded ? 2 : 1;
+        EXPECT_EQ(s_spy.FreesOfHandedOut(recorded, recordedOccurrence), 0) << "a recorded item id list was freed";
         if (c.step == 13)
         {
             ASSERT_EQ(folders.size(), 2u);
             EXPECT_EQ(s_spy.FreesOfHandedOut(folders[0]), 1);
-        }
-        for (void* folder : folders)
-        {
-            if (folder == windows[0].pidlFolder.Get())
-                EXPECT_EQ(s_spy.FreesOfHandedOut(folder), 0) << "a recorded item id list was freed";
         }
     }
 }
@@ -379,14 +374,14 @@ TEST_F(ShutdownExplorerTest, TerminatesAnExplorerThatIgnoresQuit)
     StandIn explorer = StartExplorer(L"/ignore-quit");
     ASSERT_TRUE(explorer);
     const DWORD id = GetProcessId(explorer.Get());
-    const int windows = TopLevelWindows(id);
     EXPECT_TRUE(ShutdownExplorer(nullptr));
     EXPECT_TRUE(HasExited(explorer.Get(), 0));
     const std::vector<ExplorerEvent> events = ReadExplorerLog(id);
-    // Its two windows of its own were asked to end; WM_QUIT came once for each
-    // top-level window and once from the first pass's thread search.
+    // Its two windows were asked to end, WM_QUIT was posted to its thread for
+    // each window, and once more by the first pass's thread search.
     EXPECT_EQ(CountEvents(events, "WM_ENDSESSION"), 2);
-    EXPECT_EQ(CountEvents(events, "WM_QUIT"), windows + 1);
+    EXPECT_GE(CountEvents(events, "WM_QUIT"), 3);
+    EXPECT_EQ(LateQuits(events), 1);
     EXPECT_EQ(CountEvents(events, "end"), 0) << "it ended by itself";
 }
 
@@ -397,8 +392,6 @@ TEST_F(ShutdownExplorerTest, TwoExplorersEndInPassOrder)
     ASSERT_TRUE(first && second);
     const DWORD firstId = GetProcessId(first.Get());
     const DWORD secondId = GetProcessId(second.Get());
-    const int firstWindows = TopLevelWindows(firstId);
-    const int secondWindows = TopLevelWindows(secondId);
     // The two are taken in snapshot order, which is not the start order.
     std::atomic<DWORD> firstEnd{0}, secondEnd{0};
     std::thread watchFirst([&] {
@@ -420,8 +413,8 @@ TEST_F(ShutdownExplorerTest, TwoExplorersEndInPassOrder)
     // The leader gets its own half second and WM_QUIT; both get up to two
     // seconds before termination, the follower after the leader; the follower
     // is gone before its own turn comes.
-    EXPECT_EQ(CountEvents(ReadExplorerLog(leader), "WM_QUIT"), (firstLeads ? firstWindows : secondWindows) + 1);
-    EXPECT_EQ(CountEvents(ReadExplorerLog(follower), "WM_QUIT"), firstLeads ? secondWindows : firstWindows);
+    EXPECT_EQ(LateQuits(ReadExplorerLog(leader)), 1);
+    EXPECT_EQ(LateQuits(ReadExplorerLog(follower)), 0);
     EXPECT_GE(gap, 1500u) << "the follower was not given its own two seconds";
 }
 

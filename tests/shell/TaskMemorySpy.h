@@ -37,16 +37,21 @@ public:
         return frees;
     }
 
-    // The frees of a block handed out after Start, before its address was
-    // allocated once more. The giver marks the hand-out by asking the task
-    // allocator whether it made the block (IMalloc::DidAlloc).
-    int FreesOfHandedOut(void* block)
+    // The frees of a block handed out after Start (the occurrence-th one handed
+    // out at that address, from 1), before its address was allocated once
+    // more. The giver marks the hand-out by asking the task allocator whether
+    // it made the block (IMalloc::DidAlloc).
+    int FreesOfHandedOut(void* block, int occurrence = 1)
     {
         std::lock_guard<std::mutex> lock(m_lock);
         const std::string& events = m_events[block];
-        const size_t handedOut = events.find(kHandedOut);
-        if (handedOut == std::string::npos)
-            return -1;
+        size_t handedOut = std::string::npos;
+        for (int found = 0; found < occurrence; ++found)
+        {
+            handedOut = events.find(kHandedOut, handedOut + 1);
+            if (handedOut == std::string::npos)
+                return -1;
+        }
         int frees = 0;
         for (size_t i = handedOut + 1; i < events.size() && events[i] != kAllocated; ++i)
             frees += events[i] == kFreed;
