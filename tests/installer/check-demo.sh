@@ -3,22 +3,34 @@
 # action, and that its pictures of the dialogs exist and are not blank.
 #     tests/installer/check-demo.sh <build directory>
 set -u
+cd "$(dirname "$0")/../.."
 build=$1
 report=$build/demo/report.txt
 mkdir -p "$build/demo"
 status=0
-bash "$(dirname "$0")/run-demo.sh" "$build" >"$report" 2>&1 || { echo "FAILED: the demo ended with an error"; status=1; }
+bash tests/installer/run-demo.sh "$build" >"$report" 2>&1 || { echo "FAILED: the demo ended with an error"; status=1; }
 cat "$report"
 
-# Each line must be in the report, in this order.
-expected=(
-    "GetAdminRights: IsAdmin = 1, IsElevatable = 1"
-    "CloseApps: tray application closed, applet window closed"
-    'LaunchTrayApp: started "C:\Program Files\GlintPaneDemo\GlintPane.exe"'
-    "in C:\Program Files\GlintPaneDemo, running"
-    "CloseApps: installed tray application closed, applet window closed"
-    "install folder: removed"
-)
+# The first line of a string of the resource library, as the dialogs show it.
+product_text() { sed -n "s/^$2 //p" "resource_library/strings/$1.txt" | sed 's/<br>.*//'; }
+# What each round must report, in this order: English answers Yes, German No.
+expected=()
+for round in "en 6 9.52 /S, 9.26 /S; Ghostscript left: none" "de 7 none; Ghostscript left: 9.26, 9.52"; do
+    read -r tag answer removed <<<"$round"
+    expected+=(
+        "GetAdminRights: IsAdmin = 1, IsElevatable = 1"
+        "CloseApps: tray application closed, applet window closed"
+        'LaunchTrayApp: started "C:\Program Files\GlintPaneDemo\GlintPane.exe"'
+        "in C:\Program Files\GlintPaneDemo, running"
+        "shows: $(product_text $tag 10510)"
+        "buttons: $(product_text $tag 6) | $(product_text $tag 7)"
+        "pressed: $(product_text $tag $answer)"
+        "picture: build/demo/ghostscript-question-$tag.png"
+        "uninstallers run: $removed"
+        "CloseApps: installed tray application closed, applet window closed"
+        "install folder: removed"
+    )
+done
 mapfile -t lines <"$report"
 at=0
 for line in "${expected[@]}"; do
@@ -27,6 +39,17 @@ for line in "${expected[@]}"; do
         echo "FAILED: not in the report (in its place): $line"
         status=1
         at=0
+    fi
+done
+
+# A picture of a dialog is a few hundred pixels wide and has many colours;
+# a blank or black capture has one.
+for picture in ghostscript-question-en ghostscript-question-de; do
+    file=$build/demo/$picture.png
+    read -r width height colours < <(identify -format '%w %h %k\n' "$file" 2>/dev/null) || true
+    if [ "${width:-0}" -lt 200 ] || [ "${height:-0}" -lt 100 ] || [ "${colours:-0}" -lt 16 ]; then
+        echo "FAILED: $file is missing or blank (${width:-?} x ${height:-?}, ${colours:-?} colours)"
+        status=1
     fi
 done
 exit $status

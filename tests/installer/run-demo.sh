@@ -92,35 +92,115 @@ msiexec_wait() {
 }
 failed=no
 
-echo "== running: desktop shell stand-in, tray application (window class GlintPane),"
-echo "   applet window (property GlintPaneCpl.cpl)"
+# Ghostscript 9.26 and 9.52 as the action finds them: a version key and an
+# uninstall entry each, whose stand-in uninstaller removes both with /S and
+# notes each run in runs.txt.
+ghostscript="$WINEPREFIX/drive_c/Program Files/gs"
+install_ghostscript() {
+    local version
+    rm -rf "$ghostscript"
+    printf 'REGEDIT4\n\n' >"$work/ghostscript.reg"
+    for version in 9.26 9.52; do
+        mkdir -p "$ghostscript/$version-32"
+        cp "$build/tests/GhostscriptUninstaller.exe" "$ghostscript/$version-32/uninstgs.exe"
+        printf '[HKEY_LOCAL_MACHINE\\Software\\GPL Ghostscript\\%s]\n\n' $version
+        printf '[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\GPL Ghostscript %s]\n' $version
+        printf '"UninstallString"="\\"C:\\\\Program Files\\\\gs\\\\%s-32\\\\uninstgs.exe\\""\n\n' $version
+    done >>"$work/ghostscript.reg"
+    quiet wine regedit /S "$(windows_path "$work/ghostscript.reg")"
+}
+ghostscript_versions() {
+    local versions
+    versions=$(wine reg query 'HKLM\Software\GPL Ghostscript' 2>/dev/null | tr -d '\r' |
+        sed -n 's/^HKEY_LOCAL_MACHINE\\Software\\GPL Ghostscript\\//p' | sort | paste -sd, | sed 's/,/, /g')
+    echo "${versions:-none}"
+}
+ghostscript_runs() {
+    local runs
+    runs=$(sed 's/-32 / /' "$ghostscript/runs.txt" 2>/dev/null | tr -d '\r' | paste -sd, | sed 's/,/, /g')
+    echo "${runs:-none}"
+}
+
+shown() { echo "${1#"$PWD"/}"; }
+# The first line of string <id> of the resource library in the language <tag>,
+# from its source: the caption of a button or a main instruction.
+product_text() { sed -n "s/^$2 //p" "resource_library/strings/$1.txt" | sed 's/<br>.*//'; }
+# Answers the dialog of the main instruction string <instruction> with the
+# button of caption string <answer> after saving its picture; with
+# --interactive it is left to the user. What the dialog showed goes to
+# <name>.dialog in the work folder, for the report.
+answer_dialog() {
+    local tag=$1 instruction answer picture=$4 report=$work/$5.dialog info x y w h pressed
+    instruction=$(product_text "$tag" "$2")
+    answer=$(product_text "$tag" "$3")
+    if [ $interactive = yes ]; then
+        echo "      shown to you; what follows is what you chose" >"$report"
+        return
+    fi
+    if ! info=$(wine "$build/tests/DialogClicker.exe" "$instruction" 2>/dev/null | tr -d '\r'); then
+        { echo "      FAILED: no dialog \"$instruction\" appeared"; sed 's/^other /      on screen: /' <<<"$info"; } >"$report"
+        failed=yes
+        return
+    fi
+    sleep 2.5 # a window just shown is painted in the moments after
+    read -r x y w h < <(sed -n 's/^window //p' <<<"$info")
+    import -window root -crop "${w}x${h}+${x}+${y}" +repage "$pictures/$picture"
+    pressed=$(wine "$build/tests/DialogClicker.exe" "$instruction" "$answer" 2>/dev/null | tr -d '\r' |
+        sed -n 's/^pressed //p') || true
+    {
+        sed -n 's/^text /      shows: /p' <<<"$info"
+        echo "      buttons: $(sed -n 's/^button //p' <<<"$info" | sed 's/ \/ .*//' | paste -sd '|' | sed 's/|/ | /g')"
+        echo "      pressed: ${pressed:-(nothing: the press failed)}"
+        echo "      picture: $(shown "$pictures/$picture")"
+    } >"$report"
+    [ -n "$pressed" ] || failed=yes
+}
+
+# One install and removal in the UI language of the table's index <language>.
+run_round() {
+    local language=$1 name=$2 tag=$3 ghostscript_answer=$4
+    echo "== $name: HKCU\\Software\\GlintForge\\GlintPane\\User, Language = $language"
+    quiet wine reg add 'HKCU\Software\GlintForge\GlintPane\User' /v Language /t REG_DWORD /d "$language" /f
+    install_ghostscript
+    start_stand_in TrayApp
+    start_stand_in AppletWindow
+    echo "   running: tray application (window class GlintPane), applet window (property"
+    echo "   GlintPaneCpl.cpl), desktop shell; installed: Ghostscript $(ghostscript_versions)"
+
+    echo "== install: msiexec /i GlintPaneDemo.msi"
+    msiexec_run /i install-$tag.log
+    answer_dialog $tag 10510 "$ghostscript_answer" ghostscript-question-$tag.png ghostscript
+    msiexec_wait
+    local values record commandLine folder
+    values=$(wine reg query "$results" 2>/dev/null | tr -d '\r')
+    echo "   GetAdminRights: IsAdmin = $(registry_value "$values" IsAdmin), IsElevatable = $(registry_value "$values" IsElevatable)"
+    echo "   CloseApps: tray application $(state TrayApp), applet window $(state AppletWindow)"
+    record="$installed/GlintPane.exe.txt"
+    for _ in $(seq 100); do [ -s "$record" ] && break; sleep 0.1; done
+    tray=
+    if [ -s "$record" ]; then
+        { read -r commandLine; read -r folder; } < <(tr -d '\r' <"$record")
+        rm -f "$record"
+        tray=$(tray_program_pid)
+        echo "   LaunchTrayApp: started $commandLine"
+        echo "      in $folder, $([ -n "$tray" ] && echo running || echo 'not running')"
+    else
+        echo "   LaunchTrayApp: nothing was started"
+        failed=yes
+    fi
+    echo "   UninstallGhostscript: the question"
+    cat "$work/ghostscript.dialog"
+    echo "      uninstallers run: $(ghostscript_runs); Ghostscript left: $(ghostscript_versions)"
+
+    echo "== removal: msiexec /x GlintPaneDemo.msi, with the applet window open again"
+    start_stand_in AppletWindow
+    msiexec_run /x removal-$tag.log
+    msiexec_wait
+    echo "   CloseApps: installed tray application $([ -n "$tray" ] && state_of_pid "$tray" || echo 'was not running'), applet window $(state AppletWindow)"
+    echo "   install folder: $([ -d "$installed" ] && echo 'still there' || echo removed)"
+}
+
 start_stand_in ShellWindow
-start_stand_in TrayApp
-start_stand_in AppletWindow
-
-echo "== install: msiexec /i GlintPaneDemo.msi"
-msiexec_run /i install.log
-msiexec_wait
-values=$(wine reg query "$results" 2>/dev/null | tr -d '\r')
-echo "   GetAdminRights: IsAdmin = $(registry_value "$values" IsAdmin), IsElevatable = $(registry_value "$values" IsElevatable)"
-echo "   CloseApps: tray application $(state TrayApp), applet window $(state AppletWindow)"
-record="$installed/GlintPane.exe.txt"
-for _ in $(seq 100); do [ -s "$record" ] && break; sleep 0.1; done
-if [ -s "$record" ]; then
-    { read -r commandLine; read -r folder; } < <(tr -d '\r' <"$record")
-    rm -f "$record"
-    tray=$(tray_program_pid)
-    echo "   LaunchTrayApp: started $commandLine"
-    echo "      in $folder, $([ -n "$tray" ] && echo running || echo 'not running')"
-else
-    echo "   LaunchTrayApp: nothing was started"
-    failed=yes
-fi
-
-echo "== removal: msiexec /x GlintPaneDemo.msi, with the applet window open again"
-start_stand_in AppletWindow
-msiexec_run /x removal.log
-msiexec_wait
-echo "   CloseApps: installed tray application $([ -n "${tray:-}" ] && state_of_pid "$tray" || echo 'was not running'), applet window $(state AppletWindow)"
-echo "   install folder: $([ -d "$installed" ] && echo 'still there' || echo removed)"
+run_round 5 English en 6
+run_round 7 Deutsch de 7
 [ $failed = no ]
