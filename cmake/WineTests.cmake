@@ -4,9 +4,14 @@
 set(GLINT_WINE_ROOT ${CMAKE_BINARY_DIR}/wine)
 set(GLINT_WINE_RUN ${CMAKE_SOURCE_DIR}/tests/wine/run-test.sh)
 
+# The setup starts a desktop keeper in each prefix (tests/wine/DesktopKeeper.cpp).
+add_executable(DesktopKeeper ${CMAKE_SOURCE_DIR}/tests/wine/DesktopKeeper.cpp)
+target_link_options(DesktopKeeper PRIVATE ${GLINT_STATIC_RUNTIME})
+target_link_libraries(DesktopKeeper PRIVATE glint_compile_settings)
 add_test(NAME wine.setup COMMAND bash ${CMAKE_SOURCE_DIR}/tests/wine/setup.sh)
 add_test(NAME wine.cleanup COMMAND bash ${CMAKE_SOURCE_DIR}/tests/wine/cleanup.sh)
-set_tests_properties(wine.setup PROPERTIES FIXTURES_SETUP wine ENVIRONMENT "GLINT_WINE_ROOT=${GLINT_WINE_ROOT}")
+set_tests_properties(wine.setup PROPERTIES FIXTURES_SETUP wine
+    ENVIRONMENT "GLINT_WINE_ROOT=${GLINT_WINE_ROOT};GLINT_DESKTOP_KEEPER=$<TARGET_FILE:DesktopKeeper>")
 set_tests_properties(wine.cleanup PROPERTIES FIXTURES_CLEANUP wine ENVIRONMENT "GLINT_WINE_ROOT=${GLINT_WINE_ROOT}")
 
 # A test program built from SOURCES (paths under tests/), run once per scenario,

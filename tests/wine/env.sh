@@ -26,6 +26,9 @@ glint_prefix_name() {
     fi
 }
 
+# Whether the programs of the prefix run on the run's display.
+glint_prefix_has_display() { [ "${1%-nodisplay}" = "$1" ]; }
+
 # Creates a prefix once (its architecture is the first part of its name);
 # concurrent callers wait for it.
 glint_ensure_prefix() {

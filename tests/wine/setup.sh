@@ -43,4 +43,30 @@ for pid in "${pids[@]}"; do wait "$pid"; done
 for name in "${names[@]}"; do
     WINEPREFIX=$(glint_prefix "$name") setsid -w wineserver -p >/dev/null 2>&1 </dev/null || true
 done
+
+# A keeper of each prefix's desktop (tests/wine/DesktopKeeper.cpp), given as
+# GLINT_DESKTOP_KEEPER, starts it on the display of the prefix's runs.
+if [ -n "${GLINT_DESKTOP_KEEPER:-}" ]; then
+    display=$(glint_display)
+    for name in "${names[@]}"; do
+        ready=$GLINT_WINE_ROOT/$name.keeper
+        rm -f "$ready"
+        (
+            if glint_prefix_has_display "$name"; then
+                export DISPLAY=$display
+            else
+                unset DISPLAY
+            fi
+            WINEPREFIX=$(glint_prefix "$name") setsid wine "$GLINT_DESKTOP_KEEPER" </dev/null >"$ready" 2>/dev/null &
+        )
+    done
+    for name in "${names[@]}"; do
+        ready=$GLINT_WINE_ROOT/$name.keeper
+        for _ in $(seq 1200); do
+            grep -q ready "$ready" 2>/dev/null && break
+            sleep 0.1
+        done
+        grep -q ready "$ready" || { echo "the desktop of prefix $name did not start" >&2; exit 1; }
+    done
+fi
 echo "prefixes ready"
