@@ -207,7 +207,7 @@ TEST_F(CloseAppsTest, ClosesEveryTrayWindowOfTheClassOneAfterAnother)
     StandIn second = StartStandIn(L"TrayApp.exe");
     ASSERT_TRUE(second);
     HWND secondWindow = nullptr;
-    for (int i = 0; i < 1000 && !secondWindow; ++i, Sleep(20))
+    for (DWORD waited = 0; waited < kStandInWaitMilliseconds && !secondWindow; waited += 20, Sleep(20))
         for (HWND w = FindWindowW(L"GlintPane", nullptr); w && !secondWindow;
              w = FindWindowExW(nullptr, w, L"GlintPane", nullptr))
             secondWindow = w != firstWindow ? w : nullptr;
