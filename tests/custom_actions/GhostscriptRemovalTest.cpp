@@ -395,6 +395,20 @@ TEST_F(UninstallGhostscriptTest, AsksInTheUiLanguageAndRemovesOnlyOnYes)
     }
 }
 
+TEST_F(UninstallGhostscriptTest, WithoutTheResourceLibraryTheQuestionStillAnswers)
+{
+    // A fresh load of the DLL that finds no resource library: no texts, no
+    // images, no window icon; the buttons are there all the same.
+    UnregisterShellExtension();
+    Install(L"9.26", KEY_WOW64_32KEY);
+    Install(L"9.52", KEY_WOW64_32KEY);
+    QuestionClicker clicker(L"", L""); // the first button without a caption: Yes
+    EXPECT_EQ(m_action(m_session), 0u);
+    EXPECT_TRUE(clicker.Answered());
+    EXPECT_EQ(clicker.Captions(), (std::vector<std::wstring>{L"", L""}));
+    EXPECT_EQ(Runs(), (RunList{"9.52-32 /S", "9.26-32 /S"}));
+}
+
 namespace
 {
 using GhostscriptInstallTest = UninstallGhostscriptTest;

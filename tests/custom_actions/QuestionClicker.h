@@ -2,8 +2,8 @@
 // Answers a task dialog of any process on the test display, as a user would:
 // a thread looks for a visible dialog that shows the expected main
 // instruction, records its button captions and presses the button with the
-// answer's caption (TDM_CLICK_BUTTON with its control id). Wine places the
-// dialog's controls directly under it.
+// answer's caption, the first one that has it (TDM_CLICK_BUTTON with its
+// control id). Wine places the dialog's controls directly under it.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -77,7 +77,7 @@ private:
             if (child.className != L"Button" || child.id == 0)
                 continue;
             captions.push_back(child.text);
-            if (child.text == m_answer)
+            if (child.text == m_answer && !answerId)
                 answerId = child.id;
         }
         {

@@ -7,6 +7,7 @@
 #include "core/Holders.h"
 #include "core/ProductSettings.h"
 #include "core/Registry.h"
+#include "resources/GdiObjectHolder.h"
 #include "resources/Languages.h"
 #include "resources/TifImages.h"
 #include "tests/core/RegistrySandbox.h"
@@ -540,4 +541,25 @@ TEST_F(TaskDialogTest, AnswersOnAThreadWithoutComApartment)
     }).join();
     EXPECT_FALSE(result.failed);
     EXPECT_EQ(result.resultId, IDNO);
+}
+
+TEST_F(TaskDialogTest, ItsButtonsAreThoseOfCommonControls6)
+{
+    // Only under the library's activation context does a task-dialog button
+    // keep a bitmap; a user32 button drops it.
+    ScriptedTaskDialog dialog;
+    HANDLE kept = nullptr;
+    const WICD2D::GdiObjectHolder bitmap(CreateBitmap(16, 16, 1, 32, nullptr));
+    dialog.m_onCreated = [&](HWND window) {
+        const std::vector<DialogControl> buttons = ControlsOf(window, L"Button");
+        if (!buttons.empty())
+        {
+            SendMessageW(buttons[0].window, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap.Get()));
+            kept = reinterpret_cast<HANDLE>(SendMessageW(buttons[0].window, BM_GETIMAGE, IMAGE_BITMAP, 0));
+            SendMessageW(buttons[0].window, BM_SETIMAGE, IMAGE_BITMAP, 0);
+        }
+        Press(window, 100);
+    };
+    EXPECT_EQ(dialog.Show(nullptr, L"Version 6?", nullptr, TDCBF_OK_BUTTON).resultId, IDOK);
+    EXPECT_EQ(kept, bitmap.Get());
 }
