@@ -181,6 +181,8 @@ int main()
         ReportOtherDialogs();
         return 1;
     }
+    // Away from the dialog, so that no button shows as hovered in a picture.
+    SetCursorPos(0, 0);
     Describe(dialog);
     if (argc > 2 && !Press(dialog, argv.get()[2]))
         return 1;
