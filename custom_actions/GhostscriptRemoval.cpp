@@ -11,7 +11,8 @@
 namespace
 {
 constexpr wchar_t kVersionsKey[] = L"Software\\GPL Ghostscript";
-constexpr wchar_t kUninstallEntryPrefix[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\GPL Ghostscript ";
+constexpr wchar_t kUninstallEntryPrefix[] =
+    L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\GPL Ghostscript ";
 
 constexpr int kMaxPasses = 10;
 constexpr DWORD kSubkeysLookedAt = 16;
@@ -39,7 +40,8 @@ std::wstring FindGhostscriptVersion(REGSAM view)
     {
         wchar_t name[kNameCharacters] = {};
         DWORD length = kNameCharacters;
-        if (RegEnumKeyExW(key.Get(), index, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+        if (RegEnumKeyExW(key.Get(), index, name, &length, nullptr, nullptr, nullptr, nullptr) !=
+            ERROR_SUCCESS)
             break;
         float number = 0;
         // The last name that reads as a positive number wins.

@@ -23,8 +23,9 @@ bool UserWantsGhostscriptRemoved()
     CTaskDialog question;
     question.AddButton(IDYES, kYesImageId);
     question.AddButton(IDNO, kNoImageId);
-    if (const HANDLE icon = LoadImageW(g_hModule, MAKEINTRESOURCEW(kQuestionIconId), IMAGE_ICON,
-                                       GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), LR_CREATEDIBSECTION))
+    if (const HANDLE icon =
+            LoadImageW(g_hModule, MAKEINTRESOURCEW(kQuestionIconId), IMAGE_ICON, GetSystemMetrics(SM_CXICON),
+                       GetSystemMetrics(SM_CYICON), LR_CREATEDIBSECTION))
     {
         question.m_config.hMainIcon = static_cast<HICON>(icon);
         question.m_config.dwFlags |= TDF_USE_HICON_MAIN;
@@ -38,10 +39,12 @@ bool UserWantsGhostscriptRemoved()
 
 extern "C" UINT __stdcall UninstallGhostscript(MSIHANDLE)
 {
-    return CatchAtBoundary(L"UninstallGhostscript", 0u, [] {
-        InitLanguage();
-        if (UserWantsGhostscriptRemoved())
-            RemoveGhostscriptVersions();
-        return 0u;
-    });
+    return CatchAtBoundary(L"UninstallGhostscript", 0u,
+                           []
+                           {
+                               InitLanguage();
+                               if (UserWantsGhostscriptRemoved())
+                                   RemoveGhostscriptVersions();
+                               return 0u;
+                           });
 }

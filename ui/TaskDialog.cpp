@@ -1,11 +1,10 @@
 #include "ui/TaskDialog.h"
 
-#include "core/WindowsBoundary.h"
+#include "core/LibraryActivation.h"
 #include "core/ProductSettings.h"
 #include "core/Registry.h"
-#include "core/Strings.h"
 #include "core/Verify.h"
-#include "core/LibraryActivation.h"
+#include "core/WindowsBoundary.h"
 #include "resources/Languages.h"
 #include "resources/LocalizedStrings.h"
 #include "resources/TifImages.h"
@@ -19,7 +18,8 @@
 
 namespace
 {
-constexpr DWORD kDefaultFlags = TDF_SIZE_TO_CONTENT | TDF_POSITION_RELATIVE_TO_WINDOW | TDF_USE_COMMAND_LINKS_NO_ICON;
+constexpr DWORD kDefaultFlags =
+    TDF_SIZE_TO_CONTENT | TDF_POSITION_RELATIVE_TO_WINDOW | TDF_USE_COMMAND_LINKS_NO_ICON;
 constexpr int kFirstControlId = 100;
 constexpr int32_t kEnglishLanguageIndex = 5;
 constexpr UINT kTitleStringId = 101;
@@ -34,8 +34,9 @@ struct CommonButton
     UINT imageId;
 };
 constexpr CommonButton kCommonButtons[] = {
-    {TDCBF_OK_BUTTON, IDOK, 130},         {TDCBF_YES_BUTTON, IDYES, 130},    {TDCBF_NO_BUTTON, IDNO, 140},
-    {TDCBF_CANCEL_BUTTON, IDCANCEL, 136}, {TDCBF_RETRY_BUTTON, IDRETRY, 119}, {TDCBF_CLOSE_BUTTON, IDCANCEL, 136},
+    {TDCBF_OK_BUTTON, IDOK, 130},       {TDCBF_YES_BUTTON, IDYES, 130},
+    {TDCBF_NO_BUTTON, IDNO, 140},       {TDCBF_CANCEL_BUTTON, IDCANCEL, 136},
+    {TDCBF_RETRY_BUTTON, IDRETRY, 119}, {TDCBF_CLOSE_BUTTON, IDCANCEL, 136},
 };
 
 using TaskDialogIndirectFunction = HRESULT(WINAPI*)(const TASKDIALOGCONFIG*, int*, int*, BOOL*);
@@ -287,10 +288,13 @@ TaskDialogResult CTaskDialog::Show(HWND parent, const wchar_t* mainInstruction, 
 HRESULT CALLBACK CTaskDialog::TaskDialogCallback(HWND dialog, UINT notification, WPARAM wParam, LPARAM lParam,
                                                  LONG_PTR callbackData)
 {
-    return CatchAtBoundary(L"CTaskDialog::TaskDialogCallback", S_OK, [&] {
-        return reinterpret_cast<CTaskDialog*>(callbackData)
-            ->HandleTaskDialogNotify(dialog, notification, wParam, lParam, callbackData);
-    });
+    return CatchAtBoundary(L"CTaskDialog::TaskDialogCallback", S_OK,
+                           [&]
+                           {
+                               return reinterpret_cast<CTaskDialog*>(callbackData)
+                                   ->HandleTaskDialogNotify(dialog, notification, wParam, lParam,
+                                                            callbackData);
+                           });
 }
 
 HRESULT CTaskDialog::HandleTaskDialogNotify(HWND dialog, UINT notification, WPARAM wParam, LPARAM lParam,
@@ -328,8 +332,8 @@ void CTaskDialog::OnDialogConstructed(HWND dialog)
     } icons[2] = {{ICON_BIG, SM_CXICON, SM_CYICON}, {ICON_SMALL, SM_CXSMICON, SM_CYSMICON}};
     for (int i = 0; i < 2; ++i)
     {
-        UniqueHIcon icon(
-            LoadIconResource(kWindowIconId, GetSystemMetrics(icons[i].width), GetSystemMetrics(icons[i].height)));
+        UniqueHIcon icon(LoadIconResource(kWindowIconId, GetSystemMetrics(icons[i].width),
+                                          GetSystemMetrics(icons[i].height)));
         SendMessageW(dialog, WM_SETICON, icons[i].which, reinterpret_cast<LPARAM>(icon.Get()));
         m_windowIcons[i] = std::move(icon);
     }
@@ -372,7 +376,8 @@ void CTaskDialog::OnDialogDestroyed(HWND dialog)
         button->RemoveProperty(kPropCWnd);
         if (button->m_prevWndProc)
         {
-            SetWindowLongPtrW(button->m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(button->m_prevWndProc));
+            SetWindowLongPtrW(button->m_hWnd, GWLP_WNDPROC,
+                              reinterpret_cast<LONG_PTR>(button->m_prevWndProc));
             button->m_prevWndProc = nullptr;
         }
         // The wrapper goes without destroying the dialog's window.
@@ -458,36 +463,39 @@ bool CTaskDialog::RefusesCancel() const
 
 LRESULT CALLBACK CTaskDialog::TaskDialogSubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return CatchAtBoundary(L"CTaskDialog::TaskDialogSubclassProc", LRESULT{0}, [&]() -> LRESULT {
-        const auto* self = static_cast<const CTaskDialog*>(GetPropW(window, kPropCWnd));
-        switch (message)
+    return CatchAtBoundary(
+        L"CTaskDialog::TaskDialogSubclassProc", LRESULT{0},
+        [&]() -> LRESULT
         {
-        case WM_HELP:
-            // Context help is the owner's: it gets the dialog's help context id,
-            // and a point beside its own window.
-            if (const HWND owner = ParentOrOwner(window))
+            const auto* self = static_cast<const CTaskDialog*>(GetPropW(window, kPropCWnd));
+            switch (message)
             {
-                if (auto* help = reinterpret_cast<HELPINFO*>(lParam))
+            case WM_HELP:
+                // Context help is the owner's: it gets the dialog's help context id,
+                // and a point beside its own window.
+                if (const HWND owner = ParentOrOwner(window))
                 {
-                    RECT ownerRect = {};
-                    GetWindowRect(owner, &ownerRect);
-                    help->iCtrlId = self ? static_cast<int>(self->m_helpContextId) : 0;
-                    help->hItemHandle = window;
-                    help->MousePos.x = ownerRect.left > 32 ? ownerRect.left - 32 : ownerRect.right + 32;
+                    if (auto* help = reinterpret_cast<HELPINFO*>(lParam))
+                    {
+                        RECT ownerRect = {};
+                        GetWindowRect(owner, &ownerRect);
+                        help->iCtrlId = self ? static_cast<int>(self->m_helpContextId) : 0;
+                        help->hItemHandle = window;
+                        help->MousePos.x = ownerRect.left > 32 ? ownerRect.left - 32 : ownerRect.right + 32;
+                    }
+                    SendMessageW(owner, WM_HELP, wParam, lParam);
                 }
-                SendMessageW(owner, WM_HELP, wParam, lParam);
+                return TRUE;
+            case WM_COMMAND:
+                if (LOWORD(wParam) == IDCANCEL && self && self->RefusesCancel())
+                    return 0;
+                break;
+            case WM_SYSCOMMAND:
+                if (wParam == SC_CLOSE && self && self->RefusesCancel())
+                    return 0;
+                break;
             }
-            return TRUE;
-        case WM_COMMAND:
-            if (LOWORD(wParam) == IDCANCEL && self && self->RefusesCancel())
-                return 0;
-            break;
-        case WM_SYSCOMMAND:
-            if (wParam == SC_CLOSE && self && self->RefusesCancel())
-                return 0;
-            break;
-        }
-        const auto previous = reinterpret_cast<WNDPROC>(GetPropW(window, kPropGPdefWndProc));
-        return previous ? CallWindowProcW(previous, window, message, wParam, lParam) : 0;
-    });
+            const auto previous = reinterpret_cast<WNDPROC>(GetPropW(window, kPropGPdefWndProc));
+            return previous ? CallWindowProcW(previous, window, message, wParam, lParam) : 0;
+        });
 }

@@ -30,7 +30,7 @@ struct TaskDialogButton
 
 struct TaskDialogResult
 {
-    int resultId = IDCANCEL; // IDCANCEL when nothing was chosen or the dialog failed
+    int resultId = IDCANCEL;         // IDCANCEL when nothing was chosen or the dialog failed
     bool answeredFromMemory = false; // a remembered answer; no dialog was shown
     bool failed = false; // the task dialog failed, or a remembered-answer message lacks its line feed
 };
@@ -71,7 +71,8 @@ public:
     // Shows the dialog modally on the calling thread. commonButtons: the
     // TDCBF_* bits of OK, Yes, No, Cancel, Retry and Close, each turned into a
     // custom button unless one with its result id was added.
-    TaskDialogResult Show(HWND parent, const wchar_t* mainInstruction, const wchar_t* content, int commonButtons);
+    TaskDialogResult Show(HWND parent, const wchar_t* mainInstruction, const wchar_t* content,
+                          int commonButtons);
 
     // The task dialog's callback; the callback data is the CTaskDialog.
     static HRESULT CALLBACK TaskDialogCallback(HWND dialog, UINT notification, WPARAM wParam, LPARAM lParam,
@@ -86,7 +87,7 @@ public:
     bool BindCustomButton(int controlId, HWND button);
 
     TASKDIALOGCONFIG m_config;
-    UINT m_checkId = 0;              // string id of a message whose answer may be remembered; 0: none
+    UINT m_checkId = 0; // string id of a message whose answer may be remembered; 0: none
     BOOL m_verificationChecked = TRUE;
     UINT m_helpContextId = 0;
     std::vector<TaskDialogButton> m_buttons; // in the order they were added

@@ -27,7 +27,8 @@ constexpr wchar_t kVersionsKey[] = L"Software\\GPL Ghostscript";
 constexpr wchar_t kUninstallKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
 constexpr wchar_t kEntryPrefix[] = L"GPL Ghostscript ";
 // An uninstall entry that is no Ghostscript's: it must survive every run.
-constexpr wchar_t kSentinelEntry[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\GlintPane Test Sentinel";
+constexpr wchar_t kSentinelEntry[] =
+    L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\GlintPane Test Sentinel";
 constexpr wchar_t kLanguageKey[] = L"Software\\GlintForge\\GlintPane\\User";
 
 constexpr wchar_t kEnglishQuestion[] = L"Remove GPL Ghostscript as well?";
@@ -60,7 +61,8 @@ void DeleteKey(const std::wstring& path, REGSAM view)
 bool KeyExists(const std::wstring& path, REGSAM view)
 {
     UniqueHKEY key;
-    const bool exists = RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ | view, key.Put()) == ERROR_SUCCESS;
+    const bool exists =
+        RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ | view, key.Put()) == ERROR_SUCCESS;
     if (!exists)
         key.Detach();
     return exists;
@@ -75,7 +77,8 @@ void CreateKey(const std::wstring& path, REGSAM view, const wchar_t* name = null
               ERROR_SUCCESS);
     if (name)
     {
-        ASSERT_EQ(RegSetValueExW(key.Get(), name, 0, type, static_cast<const BYTE*>(data), size), ERROR_SUCCESS);
+        ASSERT_EQ(RegSetValueExW(key.Get(), name, 0, type, static_cast<const BYTE*>(data), size),
+                  ERROR_SUCCESS);
     }
 }
 
@@ -84,7 +87,8 @@ void ClearGhostscript(REGSAM view)
 {
     DeleteKey(kVersionsKey, view);
     UniqueHKEY uninstall;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kUninstallKey, 0, KEY_READ | view, uninstall.Put()) != ERROR_SUCCESS)
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kUninstallKey, 0, KEY_READ | view, uninstall.Put()) !=
+        ERROR_SUCCESS)
     {
         uninstall.Detach();
         return;
@@ -94,7 +98,8 @@ void ClearGhostscript(REGSAM view)
     for (DWORD index = 0;; ++index)
     {
         DWORD length = 256;
-        if (RegEnumKeyExW(uninstall.Get(), index, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+        if (RegEnumKeyExW(uninstall.Get(), index, name, &length, nullptr, nullptr, nullptr, nullptr) !=
+            ERROR_SUCCESS)
             break;
         if (wcsncmp(name, kEntryPrefix, wcslen(kEntryPrefix)) == 0)
             entries.push_back(name);
@@ -156,8 +161,8 @@ protected:
         const std::wstring folder = m_root + version + L"-" + ViewName(view) + L"\\";
         std::filesystem::create_directories(std::filesystem::path(folder));
         const std::wstring program = folder + L"uninstgs.exe";
-        const wchar_t* standIn =
-            kind == Uninstaller::Stubborn ? L"StubbornGhostscriptUninstaller.exe" : L"GhostscriptUninstaller.exe";
+        const wchar_t* standIn = kind == Uninstaller::Stubborn ? L"StubbornGhostscriptUninstaller.exe"
+                                                               : L"GhostscriptUninstaller.exe";
         ASSERT_TRUE(CopyFileW((TestProgramFolder() + standIn).c_str(), program.c_str(), FALSE));
 
         CreateKey(std::wstring(kVersionsKey) + L"\\" + version, view);
@@ -244,7 +249,7 @@ TEST_F(GhostscriptTest, NoGhostscriptKeyRunsNothing)
 
 TEST_F(GhostscriptTest, OnlyNamesThatReadAsPositiveNumbersAmongTheFirstSixteenAreVersions)
 {
-    const std::wstring fits(99, L'1');         // the longest name the buffer takes
+    const std::wstring fits(99, L'1');        // the longest name the buffer takes
     const std::wstring tooLong = fits + L"1"; // first in order, it ends the enumeration
     // Names that sort before "9.52" and are no versions.
     std::vector<std::wstring> negatives;
@@ -261,7 +266,10 @@ TEST_F(GhostscriptTest, OnlyNamesThatReadAsPositiveNumbersAmongTheFirstSixteenAr
         RunList runs;
     };
     const Case cases[] = {
-        {"names that are no positive numbers", {L"abc", L"0", L"-1", L"-0.5", L"Docs", L"9.52"}, {}, {"9.52-32 /S"}},
+        {"names that are no positive numbers",
+         {L"abc", L"0", L"-1", L"-0.5", L"Docs", L"9.52"},
+         {},
+         {"9.52-32 /S"}},
         {"a name of 99 characters", {fits, L"9.52"}, {}, {"9.52-32 /S", std::string(99, '1') + "-32 /S"}},
         {"a name of 100 characters first", {L"9.52"}, {tooLong}, {}},
         {"a version at index 15", {L"9.52"}, fifteenBefore, {"9.52-32 /S"}},
@@ -325,8 +333,9 @@ protected:
             reinterpret_cast<void*>(GetProcAddress(m_library.Get(), "UninstallGhostscript")));
         ASSERT_NE(m_action, nullptr) << "UninstallGhostscript is not exported";
         MsiSetInternalUI(INSTALLUILEVEL_NONE, nullptr);
-        ASSERT_EQ(MsiOpenPackageW((TestProgramFolder() + L"installer\\GhostscriptRemoval.msi").c_str(), &m_session),
-                  static_cast<UINT>(ERROR_SUCCESS));
+        ASSERT_EQ(
+            MsiOpenPackageW((TestProgramFolder() + L"installer\\GhostscriptRemoval.msi").c_str(), &m_session),
+            static_cast<UINT>(ERROR_SUCCESS));
     }
 
     void TearDown() override
@@ -345,8 +354,9 @@ protected:
             RegDeleteKeyValueW(HKEY_CURRENT_USER, kLanguageKey, L"Language");
             return;
         }
-        ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, kLanguageKey, L"Language", REG_DWORD, &index, sizeof(index)),
-                  ERROR_SUCCESS);
+        ASSERT_EQ(
+            RegSetKeyValueW(HKEY_CURRENT_USER, kLanguageKey, L"Language", REG_DWORD, &index, sizeof(index)),
+            ERROR_SUCCESS);
     }
 
     UniqueHModule m_library;
@@ -371,7 +381,12 @@ TEST_F(UninstallGhostscriptTest, AsksInTheUiLanguageAndRemovesOnlyOnYes)
         {"No", 0, kEnglishQuestion, L"No", {L"Yes", L"No"}, false, {}},
         {"Yes", 5, kEnglishQuestion, L"Yes", {L"Yes", L"No"}, false, {"9.52-32 /S", "9.26-32 /S"}},
         {"Ja, in German", 7, kGermanQuestion, L"Ja", {L"Ja", L"Nein"}, false, {"9.52-32 /S", "9.26-32 /S"}},
-        {"Yes, on a thread without COM", 0, kEnglishQuestion, L"Yes", {L"Yes", L"No"}, true,
+        {"Yes, on a thread without COM",
+         0,
+         kEnglishQuestion,
+         L"Yes",
+         {L"Yes", L"No"},
+         true,
          {"9.52-32 /S", "9.26-32 /S"}},
     };
     for (const Case& c : cases)
@@ -430,7 +445,12 @@ TEST_F(GhostscriptInstallTest, MsiexecRunsTheActionAndTheClickerAnswersIt)
     };
     const Case cases[] = {
         {"No", 0, kEnglishQuestion, L"No", {L"Yes", L"No"}, {}, {}},
-        {"Ja, in German", 7, kGermanQuestion, L"Ja", {L"Ja", L"Nein"}, {"9.52-32 /S", "9.26-32 /S"},
+        {"Ja, in German",
+         7,
+         kGermanQuestion,
+         L"Ja",
+         {L"Ja", L"Nein"},
+         {"9.52-32 /S", "9.26-32 /S"},
          {"9.52-32 /S", "9.50-64 /S", "9.26-32 /S"}},
     };
     for (const Case& c : cases)
@@ -447,7 +467,8 @@ TEST_F(GhostscriptInstallTest, MsiexecRunsTheActionAndTheClickerAnswersIt)
         SetLanguageSetting(c.language);
         {
             QuestionClicker clicker(c.instruction, c.answer);
-            EXPECT_EQ(RunMsiexec(L"/i \"" + msi + L"\" /qn /l*v \"" + log + L"\""), 0u) << "see " << Utf8(log);
+            EXPECT_EQ(RunMsiexec(L"/i \"" + msi + L"\" /qn /l*v \"" + log + L"\""), 0u)
+                << "see " << Utf8(log);
             EXPECT_TRUE(clicker.Answered());
             EXPECT_EQ(clicker.Captions(), c.captions);
         }

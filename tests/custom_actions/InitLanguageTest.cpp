@@ -38,7 +38,8 @@ TEST_F(InitLanguageTest, TakesTheUsersLanguageSettingOrTheAutomaticChoice)
         SCOPED_TRACE(c.name);
         RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\GlintForge");
         if (c.setting)
-            SetRaw(L"Software\\GlintForge\\GlintPane\\User", L"Language", REG_DWORD, &*c.setting, sizeof(DWORD));
+            SetRaw(L"Software\\GlintForge\\GlintPane\\User", L"Language", REG_DWORD, &*c.setting,
+                   sizeof(DWORD));
         g_primaryModule = GetModuleHandleW(nullptr);
         SetLanguage(5);
 

@@ -53,8 +53,8 @@ private:
             GetClassNameW(child, className, 64);
             // Asked of the control itself: GetWindowTextW does not ask a window of another process.
             DWORD_PTR copied = 0;
-            SendMessageTimeoutW(child, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 1000,
-                                &copied);
+            SendMessageTimeoutW(child, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG,
+                                1000, &copied);
             children.push_back({className, text, GetDlgCtrlID(child)});
         }
         return children;

@@ -36,16 +36,16 @@ HWND Child(HWND parent, const wchar_t* className, int id = 0, const wchar_t* tex
     // Each new child goes to the bottom of its siblings' z-order, so the
     // order of creation is the order of the walk.
     const HWND child = CreateWindowExW(0, className, text, WS_CHILD | WS_VISIBLE, 0, 0, 80, 24, parent,
-                                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr),
-                                       nullptr);
+                                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                                       GetModuleHandleW(nullptr), nullptr);
     SetWindowPos(child, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     return child;
 }
 
 UniqueHWnd MakeDialog()
 {
-    return UniqueHWnd(CreateWindowExW(0, RegisteredClass(L"GlintPaneTestDialog"), L"", WS_POPUP, 0, 0, 400, 200,
-                                      nullptr, nullptr, GetModuleHandleW(nullptr), nullptr));
+    return UniqueHWnd(CreateWindowExW(0, RegisteredClass(L"GlintPaneTestDialog"), L"", WS_POPUP, 0, 0, 400,
+                                      200, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr));
 }
 } // namespace
 
@@ -58,7 +58,7 @@ TEST(FindTaskDialogButtons, FollowsWindowsNestingInZOrder)
     expected.push_back(Child(Child(host, sink), L"Button", 100, L"Yes"));
     Child(Child(host, sink), L"Static", 0, L"not a button");
     expected.push_back(Child(Child(host, sink), L"BUTTON", 101, L"No")); // the class name's case is ignored
-    Child(host, sink);                                                     // a sink without a child
+    Child(host, sink);                                                   // a sink without a child
     expected.push_back(Child(Child(host, sink), L"Button", 0, L"verification"));
 
     EXPECT_EQ(FindTaskDialogButtons(dialog.Get()), expected);
@@ -127,24 +127,27 @@ TEST(BindCustomButton, OnAThreadStartedWithoutComNothingEscapesAndTheDialogGoesO
     }
     const size_t mark = LogMark();
     bool imagesMade = false;
-    std::thread([&] {
-        NestedDialog tree({L"Yes", L"No"});
-        CTaskDialog dialog;
-        dialog.AddButton(IDYES, 130);
-        dialog.AddButton(IDNO, 140);
-        const TASKDIALOG_BUTTON buttons[] = {{100, L"Yes"}, {101, L"No"}};
-        dialog.m_config.pButtons = buttons;
-        dialog.m_config.cButtons = 2;
-        EXPECT_EQ(Notify(dialog, tree.dialog.Get(), TDN_DIALOG_CONSTRUCTED), S_OK);
-        EXPECT_EQ(dialog.m_imageButtons.size(), 2u);
-        imagesMade = dialog.m_buttons[0].image && dialog.m_buttons[1].image;
-        for (size_t i = 0; i < 2; ++i)
-            EXPECT_EQ(ImageOf(tree.buttons[i]) != nullptr, imagesMade);
-        // The steps after the binding ran.
-        EXPECT_TRUE(GetWindowLongW(tree.dialog.Get(), GWL_EXSTYLE) & WS_EX_TOPMOST);
-        EXPECT_EQ(Notify(dialog, tree.dialog.Get(), TDN_DESTROYED), S_OK);
-        EXPECT_TRUE(dialog.m_imageButtons.empty());
-    }).join();
+    std::thread(
+        [&]
+        {
+            NestedDialog tree({L"Yes", L"No"});
+            CTaskDialog dialog;
+            dialog.AddButton(IDYES, 130);
+            dialog.AddButton(IDNO, 140);
+            const TASKDIALOG_BUTTON buttons[] = {{100, L"Yes"}, {101, L"No"}};
+            dialog.m_config.pButtons = buttons;
+            dialog.m_config.cButtons = 2;
+            EXPECT_EQ(Notify(dialog, tree.dialog.Get(), TDN_DIALOG_CONSTRUCTED), S_OK);
+            EXPECT_EQ(dialog.m_imageButtons.size(), 2u);
+            imagesMade = dialog.m_buttons[0].image && dialog.m_buttons[1].image;
+            for (size_t i = 0; i < 2; ++i)
+                EXPECT_EQ(ImageOf(tree.buttons[i]) != nullptr, imagesMade);
+            // The steps after the binding ran.
+            EXPECT_TRUE(GetWindowLongW(tree.dialog.Get(), GWL_EXSTYLE) & WS_EX_TOPMOST);
+            EXPECT_EQ(Notify(dialog, tree.dialog.Get(), TDN_DESTROYED), S_OK);
+            EXPECT_TRUE(dialog.m_imageButtons.empty());
+        })
+        .join();
     EXPECT_EQ(CountLinesContaining(LogLinesSince(mark), L"Exception in CTaskDialog::BindCustomButton"),
               imagesMade ? 0u : 2u);
 }
@@ -182,14 +185,15 @@ TEST(BindCustomButton, GivesTheFoundButtonsTheirImagesAndTakesThemBackAtTheEnd)
     {
         const char* name;
         DWORD flags;
-        UINT oneLineSide;    // the image side of a caption without a note line
-        UINT twoLineSide;    // of "Run Disk Cleanup<br>..." (string 10507)
-        LONG imageStyle;     // BS_ICON and BS_BITMAP after binding
+        UINT oneLineSide; // the image side of a caption without a note line
+        UINT twoLineSide; // of "Run Disk Cleanup<br>..." (string 10507)
+        LONG imageStyle;  // BS_ICON and BS_BITMAP after binding
     };
     const int icon = GetSystemMetrics(SM_CXICON);
     const int smallIcon = GetSystemMetrics(SM_CXSMICON);
     const Case cases[] = {
-        {"command links", TDF_USE_COMMAND_LINKS_NO_ICON, static_cast<UINT>(2 * icon / 3), static_cast<UINT>(icon), 0},
+        {"command links", TDF_USE_COMMAND_LINKS_NO_ICON, static_cast<UINT>(2 * icon / 3),
+         static_cast<UINT>(icon), 0},
         {"push buttons", 0, static_cast<UINT>(smallIcon), static_cast<UINT>(smallIcon), BS_BITMAP},
     };
     for (const Case& c : cases)

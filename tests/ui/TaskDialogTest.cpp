@@ -20,9 +20,9 @@
 
 namespace
 {
-constexpr UINT kRememberedQuestion = 20001;     // "TestQuestion<br>..." in English and German
-constexpr UINT kWithoutLineFeed = 20002;        // English only, one line
-constexpr UINT kLineFeedInEnglishOnly = 20003;  // German text of one line
+constexpr UINT kRememberedQuestion = 20001;    // "TestQuestion<br>..." in English and German
+constexpr UINT kWithoutLineFeed = 20002;       // English only, one line
+constexpr UINT kLineFeedInEnglishOnly = 20003; // German text of one line
 constexpr UINT kMissingString = 29999;
 
 std::wstring CheckKey()
@@ -126,8 +126,8 @@ UniqueHWnd MakeOwner(int x, int y, int width, int height)
     windowClass.hInstance = GetModuleHandleW(nullptr);
     windowClass.lpszClassName = L"GlintPaneTestOwner";
     RegisterClassW(&windowClass);
-    return UniqueHWnd(CreateWindowExW(0, windowClass.lpszClassName, L"Owner", WS_POPUP | WS_VISIBLE, x, y, width,
-                                      height, nullptr, nullptr, windowClass.hInstance, nullptr));
+    return UniqueHWnd(CreateWindowExW(0, windowClass.lpszClassName, L"Owner", WS_POPUP | WS_VISIBLE, x, y,
+                                      width, height, nullptr, nullptr, windowClass.hInstance, nullptr));
 }
 
 RECT WindowRect(HWND window)
@@ -164,14 +164,42 @@ TEST_F(TaskDialogTest, CommonButtonsBecomeCaptionedCustomButtons)
         int result;
     };
     const Case cases[] = {
-        {"Yes and No", {}, TDCBF_YES_BUTTON | TDCBF_NO_BUTTON, 0, {{100, 6, 130}, {101, 7, 140}}, {L"Yes", L"No"},
-         100, 101, 7},
-        {"own buttons keep their images", {{6, 130}, {7, 136}}, TDCBF_YES_BUTTON | TDCBF_NO_BUTTON, 0,
-         {{100, 6, 130}, {101, 7, 136}}, {L"Yes", L"No"}, 100, 100, 6},
-        {"Cancel and Close are one button", {}, TDCBF_CANCEL_BUTTON | TDCBF_CLOSE_BUTTON, 0, {{100, 2, 136}},
-         {L"Cancel"}, 100, 100, 2},
-        {"a default given as result id", {}, TDCBF_YES_BUTTON | TDCBF_NO_BUTTON, IDNO,
-         {{100, 6, 130}, {101, 7, 140}}, {L"Yes", L"No"}, 101, 100, 6},
+        {"Yes and No",
+         {},
+         TDCBF_YES_BUTTON | TDCBF_NO_BUTTON,
+         0,
+         {{100, 6, 130}, {101, 7, 140}},
+         {L"Yes", L"No"},
+         100,
+         101,
+         7},
+        {"own buttons keep their images",
+         {{6, 130}, {7, 136}},
+         TDCBF_YES_BUTTON | TDCBF_NO_BUTTON,
+         0,
+         {{100, 6, 130}, {101, 7, 136}},
+         {L"Yes", L"No"},
+         100,
+         100,
+         6},
+        {"Cancel and Close are one button",
+         {},
+         TDCBF_CANCEL_BUTTON | TDCBF_CLOSE_BUTTON,
+         0,
+         {{100, 2, 136}},
+         {L"Cancel"},
+         100,
+         100,
+         2},
+        {"a default given as result id",
+         {},
+         TDCBF_YES_BUTTON | TDCBF_NO_BUTTON,
+         IDNO,
+         {{100, 6, 130}, {101, 7, 140}},
+         {L"Yes", L"No"},
+         101,
+         100,
+         6},
         {"all six in table order",
          {},
          TDCBF_OK_BUTTON | TDCBF_YES_BUTTON | TDCBF_NO_BUTTON | TDCBF_CANCEL_BUTTON | TDCBF_RETRY_BUTTON |
@@ -193,11 +221,13 @@ TEST_F(TaskDialogTest, CommonButtonsBecomeCaptionedCustomButtons)
         std::vector<DialogControl> buttons;
         LRESULT defaultId = 0;
         size_t found = 0, bound = 0;
-        dialog.m_afterConstructed = [&](HWND window) {
+        dialog.m_afterConstructed = [&](HWND window)
+        {
             found = FindTaskDialogButtons(window).size();
             bound = dialog.m_imageButtons.size();
         };
-        dialog.m_onCreated = [&](HWND window) {
+        dialog.m_onCreated = [&](HWND window)
+        {
             buttons = ControlsOf(window, L"Button");
             defaultId = SendMessageW(window, DM_GETDEFID, 0, 0);
             Press(window, c.press);
@@ -229,7 +259,8 @@ TEST_F(TaskDialogTest, WithoutButtonsTheDialogsOwnOkAnswersAndCancelPasses)
     ScriptedTaskDialog dialog;
     std::vector<DialogControl> buttons;
     dialog.m_afterConstructed = RecordCancelBehindSubclass;
-    dialog.m_onCreated = [&](HWND window) {
+    dialog.m_onCreated = [&](HWND window)
+    {
         buttons = ControlsOf(window, L"Button");
         PostCancelAndClose(window);
         Press(window, IDOK);
@@ -261,7 +292,8 @@ TEST_F(TaskDialogTest, CancelAndCloseAreSwallowedUnlessCancellingIsAllowed)
         {"Close command", 0, WM_SYSCOMMAND, SC_CLOSE, 0, IDNO},
         // Wine's dialog itself ignores a Cancel command without a Cancel button.
         {"Cancel command, cancelling allowed", TDF_ALLOW_DIALOG_CANCELLATION, WM_COMMAND, IDCANCEL, 1, 0},
-        {"Close command, cancelling allowed", TDF_ALLOW_DIALOG_CANCELLATION, WM_SYSCOMMAND, SC_CLOSE, 1, IDCANCEL},
+        {"Close command, cancelling allowed", TDF_ALLOW_DIALOG_CANCELLATION, WM_SYSCOMMAND, SC_CLOSE, 1,
+         IDCANCEL},
     };
     for (const Case& c : cases)
     {
@@ -269,18 +301,22 @@ TEST_F(TaskDialogTest, CancelAndCloseAreSwallowedUnlessCancellingIsAllowed)
         ScriptedTaskDialog dialog;
         dialog.m_config.dwFlags |= c.extraFlags;
         WNDPROC installed = nullptr;
-        dialog.m_afterConstructed = [&](HWND window) {
+        dialog.m_afterConstructed = [&](HWND window)
+        {
             installed = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_WNDPROC));
             RecordCancelBehindSubclass(window);
         };
-        dialog.m_onCreated = [&](HWND window) {
+        dialog.m_onCreated = [&](HWND window)
+        {
             PostMessageW(window, c.message, c.wParam, 0);
             Press(window, 101);
         };
-        const TaskDialogResult result = dialog.Show(nullptr, L"Question", nullptr, TDCBF_YES_BUTTON | TDCBF_NO_BUTTON);
+        const TaskDialogResult result =
+            dialog.Show(nullptr, L"Question", nullptr, TDCBF_YES_BUTTON | TDCBF_NO_BUTTON);
 
         EXPECT_EQ(installed, &CTaskDialog::TaskDialogSubclassProc);
-        EXPECT_EQ(c.message == WM_COMMAND ? s_cancelRecord.cancelCommands : s_cancelRecord.closeCommands, c.passed);
+        EXPECT_EQ(c.message == WM_COMMAND ? s_cancelRecord.cancelCommands : s_cancelRecord.closeCommands,
+                  c.passed);
         if (c.result)
         {
             EXPECT_EQ(result.resultId, c.result);
@@ -309,7 +345,8 @@ TEST_F(TaskDialogTest, TwoLineInstructionSplitsIntoInstructionAndContent)
         SCOPED_TRACE(testing::Message() << "instruction of " << wcslen(c.instruction) << " characters");
         ScriptedTaskDialog dialog;
         std::vector<std::wstring> texts;
-        dialog.m_onCreated = [&](HWND window) {
+        dialog.m_onCreated = [&](HWND window)
+        {
             for (const DialogControl& control : ControlsOf(window, L"Static"))
                 if (!control.text.empty())
                     texts.push_back(control.text);
@@ -329,14 +366,16 @@ TEST_F(TaskDialogTest, RemembersTheAnswerWhileTheBoxIsCleared)
         dialog.m_checkId = kRememberedQuestion;
         LRESULT initialCheck = -1;
         std::vector<std::wstring> texts;
-        dialog.m_onCreated = [&](HWND window) {
+        dialog.m_onCreated = [&](HWND window)
+        {
             initialCheck = SendMessageW(VerificationBoxOf(window), BM_GETCHECK, 0, 0);
             for (const DialogControl& control : ControlsOf(window, L"Static"))
                 texts.push_back(control.text);
             PostMessageW(window, TDM_CLICK_VERIFICATION, FALSE, FALSE);
             Press(window, 101);
         };
-        const TaskDialogResult result = dialog.Show(nullptr, nullptr, nullptr, TDCBF_YES_BUTTON | TDCBF_NO_BUTTON);
+        const TaskDialogResult result =
+            dialog.Show(nullptr, nullptr, nullptr, TDCBF_YES_BUTTON | TDCBF_NO_BUTTON);
         EXPECT_EQ(result.resultId, IDNO);
         EXPECT_FALSE(result.answeredFromMemory);
         EXPECT_EQ(initialCheck, BST_CHECKED);
@@ -353,7 +392,8 @@ TEST_F(TaskDialogTest, RemembersTheAnswerWhileTheBoxIsCleared)
         SetLanguage(7);
         ScriptedTaskDialog dialog;
         dialog.m_checkId = kRememberedQuestion;
-        const TaskDialogResult result = dialog.Show(nullptr, nullptr, nullptr, TDCBF_YES_BUTTON | TDCBF_NO_BUTTON);
+        const TaskDialogResult result =
+            dialog.Show(nullptr, nullptr, nullptr, TDCBF_YES_BUTTON | TDCBF_NO_BUTTON);
         EXPECT_EQ(result.resultId, IDNO);
         EXPECT_TRUE(result.answeredFromMemory);
         EXPECT_FALSE(result.failed);
@@ -368,12 +408,14 @@ TEST_F(TaskDialogTest, RemembersTheAnswerWhileTheBoxIsCleared)
         ScriptedTaskDialog dialog;
         dialog.m_checkId = kRememberedQuestion;
         LRESULT initialCheck = -1;
-        dialog.m_onCreated = [&](HWND window) {
+        dialog.m_onCreated = [&](HWND window)
+        {
             initialCheck = SendMessageW(VerificationBoxOf(window), BM_GETCHECK, 0, 0);
             PostMessageW(window, TDM_CLICK_VERIFICATION, TRUE, FALSE);
             Press(window, 100);
         };
-        const TaskDialogResult result = dialog.Show(nullptr, nullptr, nullptr, TDCBF_YES_BUTTON | TDCBF_NO_BUTTON);
+        const TaskDialogResult result =
+            dialog.Show(nullptr, nullptr, nullptr, TDCBF_YES_BUTTON | TDCBF_NO_BUTTON);
         EXPECT_TRUE(dialog.m_shown);
         EXPECT_EQ(result.resultId, IDYES);
         EXPECT_FALSE(result.answeredFromMemory);
@@ -424,7 +466,8 @@ TEST_F(TaskDialogTest, FailedTaskDialogStoresNoAnswer)
     ScriptedTaskDialog dialog;
     dialog.m_checkId = kRememberedQuestion;
     dialog.m_config.cbSize = 0; // refused by TaskDialogIndirect
-    const TaskDialogResult result = dialog.Show(nullptr, nullptr, nullptr, TDCBF_YES_BUTTON | TDCBF_NO_BUTTON);
+    const TaskDialogResult result =
+        dialog.Show(nullptr, nullptr, nullptr, TDCBF_YES_BUTTON | TDCBF_NO_BUTTON);
     EXPECT_TRUE(result.failed);
     EXPECT_EQ(result.resultId, IDCANCEL);
     EXPECT_FALSE(result.answeredFromMemory);
@@ -453,7 +496,8 @@ TEST_F(TaskDialogTest, CentredOverItsParentAndTopmostWithoutOne)
         ScriptedTaskDialog dialog;
         RECT placed = {};
         LONG exStyle = 0;
-        dialog.m_afterConstructed = [&](HWND window) {
+        dialog.m_afterConstructed = [&](HWND window)
+        {
             placed = WindowRect(window);
             exStyle = GetWindowLongW(window, GWL_EXSTYLE);
         };
@@ -485,7 +529,8 @@ TEST_F(TaskDialogTest, ContextHelpGoesToTheOwnerBesideItsWindow)
         LONG exStyle = 0;
         LRESULT answer = 0;
         s_helpRecord = {};
-        dialog.m_onCreated = [&](HWND window) {
+        dialog.m_onCreated = [&](HWND window)
+        {
             shown = window;
             exStyle = GetWindowLongW(window, GWL_EXSTYLE);
             HELPINFO help = {sizeof(HELPINFO), HELPINFO_WINDOW, 7, nullptr, 0, {5, 77}};
@@ -512,7 +557,8 @@ TEST_F(TaskDialogTest, WindowIconsAreTheLibrarysOwnAndTheCallersIconSurvives)
     dialog.m_config.hMainIcon = mainIcon;
     dialog.m_config.dwFlags |= TDF_USE_HICON_MAIN;
     HICON windowIcons[2] = {};
-    dialog.m_afterConstructed = [&](HWND window) {
+    dialog.m_afterConstructed = [&](HWND window)
+    {
         windowIcons[0] = reinterpret_cast<HICON>(SendMessageW(window, WM_GETICON, ICON_BIG, 0));
         windowIcons[1] = reinterpret_cast<HICON>(SendMessageW(window, WM_GETICON, ICON_SMALL, 0));
     };
@@ -534,11 +580,15 @@ TEST_F(TaskDialogTest, WindowIconsAreTheLibrarysOwnAndTheCallersIconSurvives)
 TEST_F(TaskDialogTest, AnswersOnAThreadWithoutComApartment)
 {
     TaskDialogResult result;
-    std::thread([&] {
-        ScriptedTaskDialog dialog;
-        dialog.m_onCreated = [&](HWND window) { Press(window, 101); };
-        result = dialog.Show(nullptr, L"Question", L"On a thread without COM", TDCBF_YES_BUTTON | TDCBF_NO_BUTTON);
-    }).join();
+    std::thread(
+        [&]
+        {
+            ScriptedTaskDialog dialog;
+            dialog.m_onCreated = [&](HWND window) { Press(window, 101); };
+            result = dialog.Show(nullptr, L"Question", L"On a thread without COM",
+                                 TDCBF_YES_BUTTON | TDCBF_NO_BUTTON);
+        })
+        .join();
     EXPECT_FALSE(result.failed);
     EXPECT_EQ(result.resultId, IDNO);
 }
@@ -550,11 +600,13 @@ TEST_F(TaskDialogTest, ItsButtonsAreThoseOfCommonControls6)
     ScriptedTaskDialog dialog;
     HANDLE kept = nullptr;
     const WICD2D::GdiObjectHolder bitmap(CreateBitmap(16, 16, 1, 32, nullptr));
-    dialog.m_onCreated = [&](HWND window) {
+    dialog.m_onCreated = [&](HWND window)
+    {
         const std::vector<DialogControl> buttons = ControlsOf(window, L"Button");
         if (!buttons.empty())
         {
-            SendMessageW(buttons[0].window, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap.Get()));
+            SendMessageW(buttons[0].window, BM_SETIMAGE, IMAGE_BITMAP,
+                         reinterpret_cast<LPARAM>(bitmap.Get()));
             kept = reinterpret_cast<HANDLE>(SendMessageW(buttons[0].window, BM_GETIMAGE, IMAGE_BITMAP, 0));
             SendMessageW(buttons[0].window, BM_SETIMAGE, IMAGE_BITMAP, 0);
         }
