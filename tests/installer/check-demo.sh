@@ -25,7 +25,7 @@ for round in "en 6 9.52 /S, 9.26 /S; Ghostscript left: none" "de 7 none; Ghostsc
         "shows: $(product_text $tag 10510)"
         "buttons: $(product_text $tag 6) | $(product_text $tag 7)"
         "pressed: $(product_text $tag $answer)"
-        "picture: build/demo/ghostscript-question-$tag.png"
+        "picture: ${build#"$PWD"/}/demo/ghostscript-question-$tag.png"
         "uninstallers run: $removed"
         "CloseApps: installed tray application closed, applet window closed"
         "install folder: removed"
