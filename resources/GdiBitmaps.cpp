@@ -43,23 +43,22 @@ HBITMAP MakeSquareBitmap(HBITMAP bitmap)
     GdiObjectHolder square(Create32bppDIB(side, side));
     if (!square)
         return nullptr;
+    // Consumed from here on, whatever the blend does. Declared before the
+    // device contexts, it is deleted after their selections are undone.
+    const GdiObjectHolder input(bitmap);
+    UniqueMemoryDC sourceDC(CreateCompatibleDC(nullptr));
+    UniqueMemoryDC squareDC(CreateCompatibleDC(nullptr));
+    if (!sourceDC || !squareDC)
+        return square.Detach();
+    SelectObjectGuard selectSource(sourceDC.Get(), input.Get());
+    SelectObjectGuard selectSquare(squareDC.Get(), square.Get());
+    if (selectSource && selectSquare)
     {
-        UniqueMemoryDC sourceDC(CreateCompatibleDC(nullptr));
-        UniqueMemoryDC squareDC(CreateCompatibleDC(nullptr));
-        if (sourceDC && squareDC)
-        {
-            SelectObjectGuard selectSource(sourceDC.Get(), bitmap);
-            SelectObjectGuard selectSquare(squareDC.Get(), square.Get());
-            if (selectSource && selectSquare)
-            {
-                const BLENDFUNCTION blend = {
-                    AC_SRC_OVER, 0, 255, static_cast<BYTE>(description.bmBitsPixel == 32 ? AC_SRC_ALPHA : 0)};
-                GdiAlphaBlend(squareDC.Get(), (side - width) / 2, (side - height) / 2, width, height,
-                              sourceDC.Get(), 0, 0, width, height, blend);
-            }
-        }
-    } // the selections are undone before the input is deleted
-    DeleteObject(bitmap);
+        const BLENDFUNCTION blend = {
+            AC_SRC_OVER, 0, 255, static_cast<BYTE>(description.bmBitsPixel == 32 ? AC_SRC_ALPHA : 0)};
+        GdiAlphaBlend(squareDC.Get(), (side - width) / 2, (side - height) / 2, width, height, sourceDC.Get(), 0,
+                      0, width, height, blend);
+    }
     return square.Detach();
 }
 
