@@ -25,6 +25,8 @@ void ShutdownTools(bool shutdown)
     }
     // As for the factory: the global is null before the catalogue is deleted.
     g_themeCatalogue.reset();
+    // By hand: these two are plain globals with no destructor on the exit
+    // list, so the library is unloaded here, after the catalogue, and nowhere else.
     if (g_resourceLibrary)
     {
         FreeLibrary(g_resourceLibrary);
