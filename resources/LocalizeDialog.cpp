@@ -50,8 +50,7 @@ void LocalizeDialog(WORD templateId, HWND dialog, ...)
     const HRSRC found = FindResourceExInModules(RT_DIALOG, MAKEINTRESOURCEW(templateId), g_uiLangId, &module);
     if (!found)
         return;
-    const HGLOBAL loaded = LoadResource(module, found);
-    const auto* dialogTemplate = loaded ? static_cast<const DLGTEMPLATE*>(LockResource(loaded)) : nullptr;
+    const auto* dialogTemplate = reinterpret_cast<const DLGTEMPLATE*>(LockedResource(module, found));
     if (!dialogTemplate)
         return;
     const UniqueHWnd instance(CreateTemplateInstance(module, dialogTemplate));

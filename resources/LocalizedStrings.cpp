@@ -56,8 +56,7 @@ std::optional<std::wstring> FindStoredString(uint32_t id, LANGID language)
     const HRSRC found = FindResourceExInModules(RT_STRING, MAKEINTRESOURCEW(block), language, &module);
     if (!found)
         return std::nullopt;
-    const HGLOBAL loaded = LoadResource(module, found);
-    const auto* data = loaded ? static_cast<const BYTE*>(LockResource(loaded)) : nullptr;
+    const BYTE* data = LockedResource(module, found);
     if (!data)
         return std::nullopt;
     return EntryOfBlock(data, SizeofResource(module, found), id % kStringsPerBlock);

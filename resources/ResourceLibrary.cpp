@@ -143,3 +143,9 @@ HRSRC FindResourceExInModules(const wchar_t* type, const wchar_t* name, LANGID l
         IdValue(type), message);
     return nullptr;
 }
+
+const BYTE* LockedResource(HMODULE module, HRSRC resource)
+{
+    const HGLOBAL loaded = LoadResource(module, resource);
+    return loaded ? static_cast<const BYTE*>(LockResource(loaded)) : nullptr;
+}

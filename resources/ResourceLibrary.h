@@ -42,3 +42,7 @@ const ThemeCatalogue* LoadedThemeCatalogue();
 HRSRC FindResourceInModules(const wchar_t* type, const wchar_t* name, HMODULE* module);
 // As FindResourceInModules, in the given language in both modules.
 HRSRC FindResourceExInModules(const wchar_t* type, const wchar_t* name, LANGID language, HMODULE* module);
+
+// The bytes of a resource found in the module (LoadResource, then
+// LockResource); null when either fails. They stay as long as the module.
+const BYTE* LockedResource(HMODULE module, HRSRC resource);

@@ -19,13 +19,6 @@ namespace
 const wchar_t kImageType[] = L"TIF";
 const wchar_t kPathType[] = L"PATH";
 
-// The locked bytes of a resource of the module, or null.
-const BYTE* LockedResource(HMODULE module, HRSRC resource)
-{
-    const HGLOBAL loaded = LoadResource(module, resource);
-    return loaded ? static_cast<const BYTE*>(LockResource(loaded)) : nullptr;
-}
-
 // The first frame of the theme's "TIF" image of the id, decoded from a
 // stream of its own, so that it outlives the module; null when any step fails.
 ComPtr<IWICBitmapSource> DecodeThemeImage(HMODULE theme, const wchar_t* name)

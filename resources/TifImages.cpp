@@ -46,12 +46,10 @@ HRESULT LoadThemeImage(const ThemeCatalogue& catalogue, INT32 resourceID, const 
 // cannot be loaded.
 ComPtr<IStream> OpenTifResource(HMODULE module, HRSRC resource)
 {
-    const HGLOBAL loaded = LoadResource(module, resource);
-    const void* data = loaded ? LockResource(loaded) : nullptr;
+    const BYTE* data = LockedResource(module, resource);
     if (!data)
         return nullptr;
-    return ComPtr<IStream>::Attach(
-        SHCreateMemStream(static_cast<const BYTE*>(data), SizeofResource(module, resource)));
+    return ComPtr<IStream>::Attach(SHCreateMemStream(data, SizeofResource(module, resource)));
 }
 
 // The cached image of the key, or null. Image requests come from any thread
