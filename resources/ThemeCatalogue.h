@@ -26,7 +26,7 @@ struct ThemeCatalogue
 };
 
 // Replaced (possibly by null) by LoadResourceLibrary; deleted by the exit
-// clean-up. Read without a lock by the image loader.
+// clean-up. The image loader reads it through LoadedThemeCatalogue.
 extern std::unique_ptr<ThemeCatalogue> g_themeCatalogue;
 
 // The ids a theme may replace: low <= id < high.
