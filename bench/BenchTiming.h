@@ -1,12 +1,15 @@
 #pragma once
-// What the imaging benchmarks share: reporting a failed step, and the median
-// time of a round.
+// What the imaging benchmarks share: reporting a failed step, the median
+// time of a round, and the frame of their main.
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <vector>
+
+#include "resources/ExitCleanup.h"
 
 inline bool Check(HRESULT hr, const char* step)
 {
@@ -41,4 +44,18 @@ inline double MicrosecondsPerRound(
     }
     std::sort(runs.begin(), runs.end());
     return runs[runs.size() / 2];
+}
+
+// The rounds per run from the first argument (at least 1, defaultRounds
+// without one), body(rounds) in a COM apartment, then the imaging globals
+// released while COM is still initialised. Returns body's exit status.
+inline int RunImagingBench(int argc, char** argv, int defaultRounds, const std::function<int(int)>& body)
+{
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : defaultRounds;
+    if (!Check(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), "CoInitializeEx"))
+        return 1;
+    const int status = body(rounds);
+    ShutdownTools(true);
+    CoUninitialize();
+    return status;
 }

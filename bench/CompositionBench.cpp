@@ -7,9 +7,7 @@
 #include <d2d1.h>
 #include <wincodec.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -17,7 +15,6 @@
 #include "bench/BenchTiming.h"
 #include "core/ComPtr.h"
 #include "resources/Direct2D.h"
-#include "resources/ExitCleanup.h"
 #include "resources/ImagingFactory.h"
 #include "resources/LoadFlags.h"
 #include "resources/Overlay.h"
@@ -53,40 +50,33 @@ void LoadTheKey()
 
 int main(int argc, char** argv)
 {
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 50;
-    if (!Check(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), "CoInitializeEx"))
-        return 1;
-    int status = 1;
+    return RunImagingBench(argc, argv, 50, [](int rounds)
     {
         ComPtr<ID2D1Factory> d2dFactory;
         ComPtr<IWICBitmap> base = MakeBase();
-        if (base && Check(WICD2D::CreateD2DFactory(&d2dFactory), "CreateD2DFactory"))
-        {
-            std::printf("composition_bench: %d rounds per run, median of 5 runs\n", rounds);
-            const double first = MicrosecondsPerRound(rounds, LoadTheKey, [] { g_tifCache.clear(); });
-            const double second = MicrosecondsPerRound(rounds, LoadTheKey);
-            std::printf("%-44s first %9.1f us  second %9.1f us  ratio %.1f\n",
-                        "LoadWICBitmapFromTIF 64x64 TIFF, one key", first, second, first / second);
+        if (!base || !Check(WICD2D::CreateD2DFactory(&d2dFactory), "CreateD2DFactory"))
+            return 1;
+        std::printf("composition_bench: %d rounds per run, median of 5 runs\n", rounds);
+        const double first = MicrosecondsPerRound(rounds, LoadTheKey, [] { g_tifCache.clear(); });
+        const double second = MicrosecondsPerRound(rounds, LoadTheKey);
+        std::printf("%-44s first %9.1f us  second %9.1f us  ratio %.1f\n",
+                    "LoadWICBitmapFromTIF 64x64 TIFF, one key", first, second, first / second);
 
-            OverlayRecord record;
-            record.overlayResourceID = c_imageId;
-            record.overlayPosition = OverlayBottomRight;
-            record.overlayScale = 0.375f;
-            record.rotation = 30;
-            record.opacity = 0.5f;
-            const double composition = MicrosecondsPerRound(
-                rounds,
-                [&]
-                {
-                    ComPtr<IWICBitmapSource> composite;
-                    Check(OverlayBitmap(d2dFactory, record, base, WICD2D::LR_BITMAP_FLAGS, 0, 0, &composite),
-                          "OverlayBitmap");
-                });
-            std::printf("%-44s %9.1f us\n", "OverlayBitmap 256x256 base + turned overlay", composition);
-            status = 0;
-        }
-    }
-    ShutdownTools(true);
-    CoUninitialize();
-    return status;
+        OverlayRecord record;
+        record.overlayResourceID = c_imageId;
+        record.overlayPosition = OverlayBottomRight;
+        record.overlayScale = 0.375f;
+        record.rotation = 30;
+        record.opacity = 0.5f;
+        const double composition = MicrosecondsPerRound(
+            rounds,
+            [&]
+            {
+                ComPtr<IWICBitmapSource> composite;
+                Check(OverlayBitmap(d2dFactory, record, base, WICD2D::LR_BITMAP_FLAGS, 0, 0, &composite),
+                      "OverlayBitmap");
+            });
+        std::printf("%-44s %9.1f us\n", "OverlayBitmap 256x256 base + turned overlay", composition);
+        return 0;
+    });
 }

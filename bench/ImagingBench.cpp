@@ -8,14 +8,12 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <vector>
 
 #include "bench/BenchTiming.h"
 #include "core/ComPtr.h"
 #include "core/Holders.h"
-#include "resources/ExitCleanup.h"
 #include "resources/GdiObjectHolder.h"
 #include "resources/Icons.h"
 #include "resources/ImagingFactory.h"
@@ -159,28 +157,20 @@ void Report(const char* what, double library, double plain)
 
 int main(int argc, char** argv)
 {
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 50;
-    if (!Check(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), "CoInitializeEx"))
-        return 1;
-    int status = 1;
+    return RunImagingBench(argc, argv, 50, [](int rounds)
     {
         IWICImagingFactory* factory = GetWICImagingFactory();
         ComPtr<IWICBitmap> image = MakeImage(factory);
         ComPtr<IStream> tiff = image ? EncodeTiff(factory, image.Get()) : nullptr;
-        if (tiff)
-        {
-            std::printf("imaging_bench: %d rounds per run, median of 5 runs\n", rounds);
-            Report("decode-convert-icon 256x256 TIFF -> 32x32",
-                   MicrosecondsPerRound(rounds, [&] { LibraryIconRound(factory, tiff.Get()); }),
-                   MicrosecondsPerRound(rounds, [&] { PlainIconRound(factory, tiff.Get()); }));
-            Report("premultiplying copy 256x256 BGRA -> PBGRA",
-                   MicrosecondsPerRound(rounds, [&] { LibraryPremultiply(image.Get()); }),
-                   MicrosecondsPerRound(rounds, [&] { PlainPremultiply(factory, image.Get()); }));
-            status = 0;
-        }
-    }
-    // The factory goes while COM is still initialised.
-    ShutdownTools(true);
-    CoUninitialize();
-    return status;
+        if (!tiff)
+            return 1;
+        std::printf("imaging_bench: %d rounds per run, median of 5 runs\n", rounds);
+        Report("decode-convert-icon 256x256 TIFF -> 32x32",
+               MicrosecondsPerRound(rounds, [&] { LibraryIconRound(factory, tiff.Get()); }),
+               MicrosecondsPerRound(rounds, [&] { PlainIconRound(factory, tiff.Get()); }));
+        Report("premultiplying copy 256x256 BGRA -> PBGRA",
+               MicrosecondsPerRound(rounds, [&] { LibraryPremultiply(image.Get()); }),
+               MicrosecondsPerRound(rounds, [&] { PlainPremultiply(factory, image.Get()); }));
+        return 0;
+    });
 }
