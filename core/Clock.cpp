@@ -4,33 +4,26 @@
 
 namespace
 {
-struct CounterFrequency
+// Read once; 0 where the system has no performance counter.
+uint64_t CounterFrequency()
 {
-    LARGE_INTEGER frequency = {};
-    bool available = false;
-};
-
-const CounterFrequency& GetCounterFrequency()
-{
-    static const CounterFrequency counter = []
+    static const uint64_t frequency = []
     {
-        CounterFrequency result;
-        result.available = QueryPerformanceFrequency(&result.frequency) != FALSE;
-        return result;
+        LARGE_INTEGER value = {};
+        return QueryPerformanceFrequency(&value) ? static_cast<uint64_t>(value.QuadPart) : uint64_t{0};
     }();
-    return counter;
+    return frequency;
 }
 } // namespace
 
 uint64_t GetMilliseconds()
 {
-    const CounterFrequency& counter = GetCounterFrequency();
-    if (!counter.available)
+    const uint64_t frequency = CounterFrequency();
+    if (frequency == 0)
         return GetTickCount();
     LARGE_INTEGER now = {};
     QueryPerformanceCounter(&now);
-    return CounterToMilliseconds(static_cast<uint64_t>(now.QuadPart),
-                                 static_cast<uint64_t>(counter.frequency.QuadPart));
+    return CounterToMilliseconds(static_cast<uint64_t>(now.QuadPart), frequency);
 }
 
 uint64_t CounterToMilliseconds(uint64_t counter, uint64_t frequency)
