@@ -1,3 +1,4 @@
+#include "core/Holders.h"
 #include "core/Log.h"
 #include "core/Strings.h"
 #include "core/Verify.h"
@@ -101,22 +102,20 @@ TEST(Log, StoppedSinkDropsTheLine)
     EXPECT_TRUE(sink->Lines().empty());
 
     // With the exclusive mutex held elsewhere, the stop object ends the wait.
-    HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    const UniqueHandle ready(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    const UniqueHandle release(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     std::thread holder(
         [&]
         {
             WaitForSingleObject(sink->m_exclusiveMutex, INFINITE);
-            SetEvent(ready);
-            WaitForSingleObject(release, INFINITE);
+            SetEvent(ready.Get());
+            WaitForSingleObject(release.Get(), INFINITE);
             ReleaseMutex(sink->m_exclusiveMutex);
         });
-    WaitForSingleObject(ready, INFINITE);
+    WaitForSingleObject(ready.Get(), INFINITE);
     Log(L"dropped while held");
-    SetEvent(release);
+    SetEvent(release.Get());
     holder.join();
-    CloseHandle(ready);
-    CloseHandle(release);
     EXPECT_TRUE(sink->Lines().empty());
 }
 
@@ -169,24 +168,22 @@ TEST(Log, NothingIsLoggedAfterShutdownBegins)
 {
     InstalledLogSink sink;
     // The log lock held elsewhere: Log must return without waiting for it.
-    HANDLE held = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    const UniqueHandle held(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    const UniqueHandle release(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     std::thread holder(
         [&]
         {
             std::lock_guard<std::recursive_mutex> lock(g_logLock);
-            SetEvent(held);
-            WaitForSingleObject(release, INFINITE);
+            SetEvent(held.Get());
+            WaitForSingleObject(release.Get(), INFINITE);
         });
-    WaitForSingleObject(held, INFINITE);
+    WaitForSingleObject(held.Get(), INFINITE);
     g_shuttingDown = true;
     Log(L"after shutdown");
     VerifyFailed(L"hr", E_FAIL, L"file.cpp", 1);
     g_shuttingDown = false; // the library never clears it; the test gives the flag back
-    SetEvent(release);
+    SetEvent(release.Get());
     holder.join();
-    CloseHandle(held);
-    CloseHandle(release);
     EXPECT_TRUE(sink->Lines().empty());
     EXPECT_FALSE(sink->TakeNewLineSignal());
 }
