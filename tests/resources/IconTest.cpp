@@ -198,8 +198,8 @@ TEST(IconToBitmap, ColourIconGivesATopDown32BitDibOfItsSize)
     EXPECT_EQ(centre[2], 255);
     ICONINFO info = {};
     ASSERT_TRUE(GetIconInfo(icon.Get(), &info)) << "the icon stays the caller's";
-    DeleteObject(info.hbmColor);
-    DeleteObject(info.hbmMask);
+    const GdiObjectHolder colour(info.hbmColor);
+    const GdiObjectHolder mask(info.hbmMask);
 }
 
 TEST(IconToBitmap, BlackAndWhiteIconTakesHalfTheMaskHeight)

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "core/ComPtr.h"
+#include "core/Holders.h"
 #include "resources/ImagingFactory.h"
 
 namespace ImagingTest
@@ -122,17 +123,15 @@ inline bool IsTopDown(HBITMAP dib)
     DIBSECTION description = {};
     if (GetObjectW(dib, sizeof description, &description) != sizeof description)
         return false;
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ previous = SelectObject(dc, dib);
+    const UniqueMemoryDC dc(CreateCompatibleDC(nullptr));
+    const SelectObjectGuard select(dc.Get(), dib);
     BYTE* first = static_cast<BYTE*>(description.dsBm.bmBits);
     const BYTE saved[3] = {first[0], first[1], first[2]};
-    SetPixelV(dc, 0, 0, RGB(1, 2, 3));
+    SetPixelV(dc.Get(), 0, 0, RGB(1, 2, 3));
     GdiFlush();
     const bool topDown = first[0] == 3 && first[1] == 2 && first[2] == 1;
-    SetPixelV(dc, 0, 0, RGB(saved[2], saved[1], saved[0]));
+    SetPixelV(dc.Get(), 0, 0, RGB(saved[2], saved[1], saved[0]));
     GdiFlush();
-    SelectObject(dc, previous);
-    DeleteDC(dc);
     return topDown;
 }
 
@@ -145,7 +144,7 @@ inline bool SystemHasText(HRESULT code)
                                             FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_MAX_WIDTH_MASK,
                                         nullptr, static_cast<DWORD>(code), 0x400,
                                         reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    LocalFree(text);
+    const UniqueHLocal owner(text);
     return length != 0;
 }
 
