@@ -24,62 +24,71 @@ struct SystemEntry
     }
 };
 
+// A system DLL, or the error that kept it from being loaded.
+struct SystemDll
+{
+    HMODULE module;
+    DWORD error;
+};
+
 // The DLL from the system folder only, never from the host's folders. It is
 // never freed: what the library made with it may be released as late as the
 // library's own unload.
-HMODULE LoadSystemDll(const wchar_t* name, DWORD& error)
+SystemDll LoadSystemDll(const wchar_t* name)
 {
     wchar_t path[MAX_PATH] = {};
     const UINT length = GetSystemDirectoryW(path, MAX_PATH);
     if (length == 0 || length >= MAX_PATH || !PathAppendW(path, name))
-    {
-        error = ERROR_PATH_NOT_FOUND;
-        return nullptr;
-    }
+        return {nullptr, ERROR_PATH_NOT_FOUND};
     const HMODULE module = LoadLibraryW(path);
-    error = module ? ERROR_SUCCESS : GetLastError();
-    return module;
+    return {module, module ? ERROR_SUCCESS : GetLastError()};
 }
 
-SystemEntry FindSystemEntry(const wchar_t* dll, const char* procedure)
+// Each DLL is loaded once per process (thread-safe static initialisation).
+const SystemDll& Direct2DDll()
 {
-    DWORD error = ERROR_SUCCESS;
-    const HMODULE module = LoadSystemDll(dll, error);
-    if (!module)
-        return {nullptr, error};
-    const FARPROC address = GetProcAddress(module, procedure);
+    static const SystemDll dll = LoadSystemDll(L"d2d1.dll");
+    return dll;
+}
+
+const SystemDll& WindowsCodecsDll()
+{
+    static const SystemDll dll = LoadSystemDll(L"windowscodecs.dll");
+    return dll;
+}
+
+SystemEntry FindSystemEntry(const SystemDll& dll, const char* procedure)
+{
+    if (!dll.module)
+        return {nullptr, dll.error};
+    const FARPROC address = GetProcAddress(dll.module, procedure);
     return {address, address ? ERROR_SUCCESS : GetLastError()};
 }
 
-// Looked up once per process (thread-safe static initialisation).
+// Each entry is looked up once per process.
 const SystemEntry& D2D1CreateFactoryEntry()
 {
-    static const SystemEntry entry = FindSystemEntry(L"d2d1.dll", MAKEINTRESOURCEA(1));
+    static const SystemEntry entry = FindSystemEntry(Direct2DDll(), MAKEINTRESOURCEA(1));
     return entry;
 }
 
 const SystemEntry& D2D1MakeRotateMatrixEntry()
 {
-    static const SystemEntry entry = FindSystemEntry(L"d2d1.dll", MAKEINTRESOURCEA(2));
+    static const SystemEntry entry = FindSystemEntry(Direct2DDll(), MAKEINTRESOURCEA(2));
     return entry;
 }
 
 const SystemEntry& WICConvertBitmapSourceEntry()
 {
-    static const SystemEntry entry = FindSystemEntry(L"windowscodecs.dll", "WICConvertBitmapSource");
+    static const SystemEntry entry = FindSystemEntry(WindowsCodecsDll(), "WICConvertBitmapSource");
     return entry;
 }
 } // namespace
 
 HRESULT LoadWindowsCodecs()
 {
-    static const DWORD error = []
-    {
-        DWORD result = ERROR_SUCCESS;
-        LoadSystemDll(L"windowscodecs.dll", result);
-        return result;
-    }();
-    return error == ERROR_SUCCESS ? S_OK : HResultFromWin32(error);
+    const SystemDll& dll = WindowsCodecsDll();
+    return dll.module ? S_OK : HResultFromWin32(dll.error);
 }
 
 extern "C" HRESULT WINAPI D2D1CreateFactory(D2D1_FACTORY_TYPE factoryType, REFIID riid,
