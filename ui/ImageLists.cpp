@@ -1,32 +1,31 @@
 #include "ui/ImageLists.h"
 
-#include "core/LibraryActivation.h"
+#include "ui/CommonControls.h"
 
 namespace
 {
-using ImageListDestroyFunction = BOOL WINAPI(HIMAGELIST);
-
-ImageListDestroyFunction* ImageListDestroyEntry()
+// The common controls' export `name` as the function type of its call.
+template <class Function>
+Function* Entry(const char* name)
 {
-    // Looked up once per process (thread-safe static initialisation). Under the
-    // library's context the load gives version 6; without it, the system's
-    // default version, so that no list leaks. Never freed: lists may be
-    // destroyed as late as the library's own unload.
-    static ImageListDestroyFunction* const entry = []() -> ImageListDestroyFunction*
-    {
-        LibraryActivation activation;
-        const HMODULE module = LoadLibraryW(L"comctl32.dll");
-        if (!module)
-            return nullptr;
-        return reinterpret_cast<ImageListDestroyFunction*>(
-            reinterpret_cast<void*>(GetProcAddress(module, "ImageList_Destroy")));
-    }();
-    return entry;
+    return reinterpret_cast<Function*>(CommonControlsEntry(name));
 }
 } // namespace
 
 void DestroyImageList(HIMAGELIST list)
 {
-    if (ImageListDestroyFunction* const destroy = ImageListDestroyEntry())
+    if (auto* const destroy = Entry<BOOL WINAPI(HIMAGELIST)>("ImageList_Destroy"))
         destroy(list);
+}
+
+bool GetImageListIconSize(HIMAGELIST list, int* width, int* height)
+{
+    auto* const getSize = Entry<BOOL WINAPI(HIMAGELIST, int*, int*)>("ImageList_GetIconSize");
+    return getSize && getSize(list, width, height);
+}
+
+HICON GetImageListIcon(HIMAGELIST list, int index, UINT flags)
+{
+    auto* const getIcon = Entry<HICON WINAPI(HIMAGELIST, int, UINT)>("ImageList_GetIcon");
+    return getIcon ? getIcon(list, index, flags) : nullptr;
 }

@@ -1,10 +1,12 @@
 #pragma once
-// The library does not import comctl32.dll: the common controls of its
-// activation context (version 6) are loaded on first use, under that
-// context, and kept for the life of the process. Loading the library thus
-// neither maps them nor resolves their side-by-side assembly each time.
+// Image-list calls of the common controls that the library loads on first
+// use (ui/CommonControls.h); each does nothing when they cannot be had.
 #include <windows.h>
 #include <commctrl.h>
 
-// ImageList_Destroy of those common controls; nothing when they cannot be had.
+// ImageList_Destroy.
 void DestroyImageList(HIMAGELIST list);
+// ImageList_GetIconSize; false (sizes untouched) when it fails.
+bool GetImageListIconSize(HIMAGELIST list, int* width, int* height);
+// ImageList_GetIcon: a new icon of the caller's, or null.
+HICON GetImageListIcon(HIMAGELIST list, int index, UINT flags);
