@@ -1,7 +1,7 @@
 #include "dialogs/ProgressTask.h"
 
 #include "core/Holders.h"
-#include "tests/core/TestLogSink.h"
+#include "tests/resources/ResourceTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -97,7 +97,7 @@ TEST(ProgressTask, AutoDeleteTaskIsDeletedByItsWorkerAsFlaggedWhenRunBegan)
 
 TEST(ProgressTask, RunThatThrowsEndsItsWorkerCleanly)
 {
-    InstalledLogSink sink;
+    const size_t mark = LogMark();
     GatedTask task;
     task.m_throw = true;
     SetEvent(task.m_release.Get());
@@ -107,8 +107,5 @@ TEST(ProgressTask, RunThatThrowsEndsItsWorkerCleanly)
     DWORD exitCode = 1;
     EXPECT_TRUE(GetExitCodeThread(task.m_thread, &exitCode));
     EXPECT_EQ(exitCode, 0u);
-    bool logged = false;
-    for (const std::wstring& line : sink->Lines())
-        logged = logged || line.find(L"Exception in ProgressTask::Run: task failed") != std::wstring::npos;
-    EXPECT_TRUE(logged);
+    EXPECT_EQ(CountLinesContaining(LogLinesSince(mark), L"Exception in ProgressTask::Run: task failed"), 1u);
 }
