@@ -10,6 +10,7 @@
 #include "core/OpenDialogs.h"
 #include "core/WindowsBoundary.h"
 #include "dialogs/ContextHelp.h"
+#include "dialogs/DialogTemplateCheck.h"
 #include "dialogs/ToolTips.h"
 #include "resources/Languages.h"
 #include "resources/LocalizeDialog.h"
@@ -40,12 +41,16 @@ UINT PropertyValue(HWND window, const wchar_t* name)
 }
 
 // A copy of the template resource in task memory (SizeofResource bytes, either
-// template form unchanged); null when it cannot be had.
-DLGTEMPLATE* CopyDialogTemplate(HMODULE module, HRSRC resource, const void* data)
+// template form unchanged); null when it cannot be had, or when the template
+// does not lie whole within the resource.
+DLGTEMPLATE* CopyDialogTemplate(HMODULE module, HRSRC resource, const void* data, UINT templateId)
 {
     const DWORD size = SizeofResource(module, resource);
-    if (!data || size == 0)
+    if (!DialogTemplateFits(data, size))
+    {
+        Log(L"CDialog template %u is damaged", templateId);
         return nullptr;
+    }
     void* copy = CoTaskMemAlloc(size);
     if (copy)
         std::memcpy(copy, data, size);
@@ -73,12 +78,12 @@ CDialog::~CDialog()
 DLGTEMPLATE* CDialog::CopyTemplate(HMODULE* module)
 {
     *module = nullptr;
-    const HRSRC resource = FindResourceExInModules(RT_DIALOG, MAKEINTRESOURCEW(LOWORD(GetTemplateId())),
-                                                   g_uiLangId, module);
+    const UINT templateId = LOWORD(GetTemplateId());
+    const HRSRC resource = FindResourceExInModules(RT_DIALOG, MAKEINTRESOURCEW(templateId), g_uiLangId, module);
     if (!resource)
         return nullptr;
     const HGLOBAL loaded = LoadResource(*module, resource);
-    return loaded ? CopyDialogTemplate(*module, resource, LockResource(loaded)) : nullptr;
+    return loaded ? CopyDialogTemplate(*module, resource, LockResource(loaded), templateId) : nullptr;
 }
 
 INT_PTR CDialog::DoModal(HWND parent, LPARAM initParam)

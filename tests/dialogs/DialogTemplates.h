@@ -65,6 +65,7 @@ public:
     }
 
     const DLGTEMPLATE* Get() const { return reinterpret_cast<const DLGTEMPLATE*>(m_words.data()); }
+    size_t Size() const { return m_words.size() * sizeof(WORD); }
 
 private:
     void Align()

@@ -123,13 +123,23 @@ TEST_F(DialogBase, ModalDialogsReturnTheirResult)
 
 TEST_F(DialogBase, TemplatesThatCannotBeUsedOpenNothing)
 {
-    const size_t mark = LogMark();
-    TestDialog missing(4711);
-    EXPECT_EQ(missing.DoModal(nullptr, 0), 0);
-    missing.Create(nullptr, 0);
-    EXPECT_EQ(missing.m_hWnd, nullptr);
-    EXPECT_EQ(CountLinesContaining(LogLinesSince(mark), L"ResourceID 4711 of type 5 not found"), 2u);
-    EXPECT_EQ(CountLinesContaining(LogLinesSince(mark), L"CDialog::Create failed"), 0u);
+    // A template that does not exist, and one whose resource ends inside its
+    // caption: neither is handed to the dialog manager.
+    const struct
+    {
+        UINT templateId;
+        const wchar_t* logged;
+    } cases[] = {{4711, L"ResourceID 4711 of type 5 not found"}, {4712, L"CDialog template 4712 is damaged"}};
+    for (const auto& c : cases)
+    {
+        const size_t mark = LogMark();
+        TestDialog dialog(c.templateId);
+        EXPECT_EQ(dialog.DoModal(nullptr, 0), 0);
+        dialog.Create(nullptr, 0);
+        EXPECT_EQ(dialog.m_hWnd, nullptr);
+        EXPECT_EQ(CountLinesContaining(LogLinesSince(mark), c.logged), 2u) << c.templateId;
+        EXPECT_EQ(CountLinesContaining(LogLinesSince(mark), L"CDialog::Create failed"), 0u);
+    }
 
     // A control of a class that does not exist makes the dialog fail.
     const DialogTemplate damaged(L"Damaged", {{0, L"NoSuchClass", L"", 5, 0, 0, 0, 0, 10, 10}});
