@@ -4,10 +4,11 @@ set -eu
 # g++ (the host's own compiler) builds the build-time programs in tools/.
 # libgl1:i386 (only recommended by Wine) lets Direct2D draw through Mesa.
 # imagemagick takes and checks the demo's pictures of its dialogs.
+# fp-utils gives chmcmd, which compiles the help file of the dialog tests.
 packages=(cmake ninja-build g++ g++-mingw-w64-i686 googletest
           wine wine32:i386 wine64 wixl
           xvfb libgl1-mesa-dri:i386 libglx-mesa0:i386 libgl1:i386
-          imagemagick)
+          imagemagick fp-utils)
 as_root() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }
 
 missing=()

@@ -72,9 +72,9 @@ public:
     }
 
     // The command line the recorder was started with; empty when it did not start.
-    std::string WaitForCommandLine() const
+    std::string WaitForCommandLine(DWORD patience = 5000) const
     {
-        for (int i = 0; i < 100; ++i)
+        for (DWORD waited = 0; waited < patience; waited += 50)
         {
             const UniqueResource<HANDLE, HolderDetail::CloseHandleValue, HolderDetail::InvalidHandle> file(
                 CreateFileW(Record().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
@@ -247,6 +247,7 @@ TEST_F(DialogHelp, WithoutAnAnswerTheOwnersDialogIsAskedForTheTemplateId)
     const std::string commandLine = browser.WaitForCommandLine();
     EXPECT_NE(commandLine.find(GLINT_ONLINE_HELP_SERVER "/glintpanehelp/index.htm?context=55"), std::string::npos)
         << commandLine;
+    EXPECT_EQ(FindWindowW(L"HH Parent", nullptr), nullptr);
     RemovePropW(marker.Get(), kPropHelpType);
     RemovePropW(marker.Get(), kPropValue);
     DestroyWindow(child.m_hWnd);
@@ -258,5 +259,22 @@ TEST_F(DialogHelp, DefaultHelpContextsShowNothingAndStillAnswer)
     const HELPINFO outside = HelpAt(kOutside, 0, m_dialog.m_hWnd);
     EXPECT_EQ(SendHelp(outside), TRUE);
     EXPECT_EQ(m_dialog.m_helpQuestions, (std::vector<UINT>{0, kProgressTemplate}));
+    EXPECT_EQ(FindWindowW(L"HH Parent", nullptr), nullptr);
+    EXPECT_TRUE(browser.WaitForCommandLine(1000).empty());
+    DestroyWindow(m_dialog.m_hWnd);
+}
+
+TEST_F(DialogHelp, HelpFileOpensInHtmlHelp)
+{
+    m_dialog.m_helpContexts[0] = {55, true};
+    const HELPINFO outside = HelpAt(kOutside, 0, m_dialog.m_hWnd);
+    EXPECT_EQ(SendHelp(outside), TRUE);
+    // HTML Help's window, titled by the help file itself.
+    const HWND help = FindWindowW(L"HH Parent", L"GlintPane Help");
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(GetWindowThreadProcessId(help, nullptr), GetCurrentThreadId());
+    SendMessageW(help, WM_CLOSE, 0, 0);
+    PumpMessages(100);
+    EXPECT_FALSE(IsWindow(help));
     DestroyWindow(m_dialog.m_hWnd);
 }
