@@ -79,7 +79,9 @@ std::wstring GetInstallFolder()
 {
     if (g_primaryModule)
     {
-        wchar_t path[1024] = {};
+        // One character more than the read may fill: Windows XP leaves a
+        // truncated name without its terminator.
+        wchar_t path[1025] = {};
         if (GetModuleFileNameW(g_primaryModule, path, 1024) == 0)
             return {};
         return FolderOf(path);
