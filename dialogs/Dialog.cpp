@@ -82,8 +82,8 @@ DLGTEMPLATE* CDialog::CopyTemplate(HMODULE* module)
     const HRSRC resource = FindResourceExInModules(RT_DIALOG, MAKEINTRESOURCEW(templateId), g_uiLangId, module);
     if (!resource)
         return nullptr;
-    const HGLOBAL loaded = LoadResource(*module, resource);
-    return loaded ? CopyDialogTemplate(*module, resource, LockResource(loaded), templateId) : nullptr;
+    const BYTE* data = LockedResource(*module, resource);
+    return data ? CopyDialogTemplate(*module, resource, data, templateId) : nullptr;
 }
 
 INT_PTR CDialog::DoModal(HWND parent, LPARAM initParam)

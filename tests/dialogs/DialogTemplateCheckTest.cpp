@@ -31,7 +31,7 @@ TEST(DialogTemplateCheck, ExtendedTemplateOfTheResourceLibraryFits)
     ASSERT_NE(g_resourceLibrary, nullptr);
     const HRSRC found = FindResourceExW(g_resourceLibrary, RT_DIALOG, MAKEINTRESOURCEW(10100), 0x0009);
     ASSERT_NE(found, nullptr);
-    const void* data = LockResource(LoadResource(g_resourceLibrary, found));
+    const void* data = LockedResource(g_resourceLibrary, found);
     const size_t size = SizeofResource(g_resourceLibrary, found);
     ASSERT_EQ(*static_cast<const DWORD*>(data), 0xFFFF0001u); // DLGTEMPLATEEX
     EXPECT_TRUE(DialogTemplateFits(data, size));
