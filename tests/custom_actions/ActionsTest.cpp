@@ -3,6 +3,7 @@
 #include "core/Holders.h"
 #include "core/Verify.h"
 #include "custom_actions/CustomActionData.h"
+#include "custom_actions/MsiHandle.h"
 #include "custom_actions/MsiMessageBox.h"
 #include "resources/Direct2D.h"
 #include "resources/ImagingFactory.h"
@@ -32,42 +33,37 @@ protected:
         m_library.Reset(LoadLibraryW((folder + L"..\\GlintPaneCA.dll").c_str()));
         ASSERT_TRUE(m_library) << "GlintPaneCA.dll not found beside the tests";
         MsiSetInternalUI(INSTALLUILEVEL_NONE, nullptr);
-        ASSERT_EQ(MsiOpenPackageW((folder + L"installer\\GlintPaneDemo.msi").c_str(), &m_session),
+        ASSERT_EQ(MsiOpenPackageW((folder + L"installer\\GlintPaneDemo.msi").c_str(), m_session.Put()),
                   static_cast<UINT>(ERROR_SUCCESS));
     }
-    void TearDown() override
-    {
-        if (m_session)
-            MsiCloseHandle(m_session);
-    }
-
     UINT Run(const char* name)
     {
         auto action =
             reinterpret_cast<Action>(reinterpret_cast<void*>(GetProcAddress(m_library.Get(), name)));
         EXPECT_NE(action, nullptr) << name << " is not exported";
-        return action ? action(m_session) : 1;
+        return action ? action(m_session.Get()) : 1;
     }
 
     std::wstring Property(const wchar_t* name)
     {
         std::vector<wchar_t> value(1, L'\0');
         DWORD count = 1;
-        if (MsiGetPropertyW(m_session, name, value.data(), &count) == ERROR_MORE_DATA)
+        if (MsiGetPropertyW(m_session.Get(), name, value.data(), &count) == ERROR_MORE_DATA)
         {
             value.assign(++count, L'\0');
-            MsiGetPropertyW(m_session, name, value.data(), &count);
+            MsiGetPropertyW(m_session.Get(), name, value.data(), &count);
         }
         return value.data();
     }
 
     void SetProperty(const wchar_t* name, const std::wstring& value)
     {
-        ASSERT_EQ(MsiSetPropertyW(m_session, name, value.c_str()), static_cast<UINT>(ERROR_SUCCESS));
+        ASSERT_EQ(MsiSetPropertyW(m_session.Get(), name, value.c_str()), static_cast<UINT>(ERROR_SUCCESS));
     }
 
     UniqueHModule m_library;
-    MSIHANDLE m_session = 0;
+    // Declared after the library, so closed before it is unloaded.
+    UniqueMsiHandle m_session;
 };
 
 using GetCustomActionDataTest = InstallerSession;
@@ -95,7 +91,7 @@ TEST_F(GetCustomActionDataTest, ReturnsTheWholeValue)
     for (const std::wstring& value : values)
     {
         SetProperty(L"CustomActionData", value);
-        EXPECT_EQ(GetCustomActionData(m_session), value) << "length " << value.size();
+        EXPECT_EQ(GetCustomActionData(m_session.Get()), value) << "length " << value.size();
     }
 }
 
@@ -122,7 +118,8 @@ TEST_F(MsiMessageBoxTest, SilentInstallGivesTheDefaultAnswer)
     };
     ASSERT_EQ(Property(L"UILevel"), L"2");
     for (const Case& c : cases)
-        EXPECT_EQ(MsiMessageBox(m_session, L"question", c.type), c.answer) << "type 0x" << std::hex << c.type;
+        EXPECT_EQ(MsiMessageBox(m_session.Get(), L"question", c.type), c.answer)
+            << "type 0x" << std::hex << c.type;
 }
 
 namespace
@@ -154,10 +151,10 @@ TEST_F(MsiMessageBoxTest, WithUserInterfaceSendsTheInstallerMessage)
     const INSTALLUI_HANDLERW previous =
         MsiSetExternalUIW(RecordMessage, INSTALLLOGMODE_USER | INSTALLLOGMODE_WARNING, nullptr);
     s_seen = {};
-    const int information = MsiMessageBox(m_session, L"Done.", MB_OK | MB_ICONINFORMATION);
+    const int information = MsiMessageBox(m_session.Get(), L"Done.", MB_OK | MB_ICONINFORMATION);
     const SeenMessage user = s_seen;
     s_seen = {};
-    const int warning = MsiMessageBox(m_session, L"Careful.", MB_YESNO);
+    const int warning = MsiMessageBox(m_session.Get(), L"Careful.", MB_YESNO);
     MsiSetExternalUIW(previous, 0, nullptr);
 
     EXPECT_EQ(information, IDOK);
