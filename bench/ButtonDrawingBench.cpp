@@ -44,7 +44,8 @@ int main(int argc, char** argv)
     {
         ComPtr<ID2D1Factory> factory;
         ComPtr<IWICBitmap> image = MakeImage();
-        if (!image || !Check(D2D1CreateFactory(D2D1_FACTORY_TYPE_SINGLE_THREADED, &factory), "D2D1CreateFactory"))
+        if (!image ||
+            !Check(D2D1CreateFactory(D2D1_FACTORY_TYPE_SINGLE_THREADED, &factory), "D2D1CreateFactory"))
             return 1;
         ButtonTest::CTestParent parent(factory.Get());
         CImageButton button(parent.AddButton(L"Install", BS_PUSHBUTTON, 200, 200, true));
