@@ -8,3 +8,4 @@ extern "C" UINT __stdcall GetAdminRights(MSIHANDLE install);
 extern "C" UINT __stdcall CloseApps(MSIHANDLE install);
 extern "C" UINT __stdcall LaunchTrayApp(MSIHANDLE install);
 extern "C" UINT __stdcall UninstallGhostscript(MSIHANDLE install);
+extern "C" UINT __stdcall ClearThumbnailCacheAtRemoval(MSIHANDLE install);

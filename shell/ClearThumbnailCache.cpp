@@ -2,6 +2,7 @@
 #include "core/Log.h"
 #include "core/WindowsVersion.h"
 #include "shell/Explorer.h"
+#include "shell/RebootOffer.h"
 #include "shell/ShellCacheReset.h"
 
 #include <shlwapi.h>
@@ -56,12 +57,15 @@ std::vector<std::wstring> DeleteIconCacheFiles()
 }
 
 // Windows 8.0: Explorer holds the cache files, so it is shut down with its
-// windows recorded, and afterwards restarted with them.
+// windows recorded, and afterwards restarted with them, unless a reboot
+// that deletes the files left over was chosen instead.
 void ResetWindows8IconCache()
 {
     ExplorerWindowList windows;
-    const bool restart = ShutdownExplorer(&windows);
-    DeleteIconCacheFiles();
+    bool restart = ShutdownExplorer(&windows);
+    const std::vector<std::wstring> undeleted = DeleteIconCacheFiles();
+    if (!undeleted.empty() && OfferReboot(undeleted))
+        restart = false;
     if (restart)
         RestartExplorer(&windows);
 }

@@ -15,8 +15,8 @@ cat "$report"
 product_text() { sed -n "s/^$2 //p" "resource_library/strings/$1.txt" | sed 's/<br>.*//'; }
 # What each round must report, in this order: English answers Yes, German No.
 expected=()
-for round in "en 6 9.52 /S, 9.26 /S; Ghostscript left: none" "de 7 none; Ghostscript left: 9.26, 9.52"; do
-    read -r tag answer removed <<<"$round"
+for round in "en 6 10508 9.52 /S, 9.26 /S; Ghostscript left: none" "de 7 7 none; Ghostscript left: 9.26, 9.52"; do
+    read -r tag answer cache_answer removed <<<"$round"
     expected+=(
         "GetAdminRights: IsAdmin = 1, IsElevatable = 1"
         "CloseApps: tray application closed, applet window closed"
@@ -28,6 +28,11 @@ for round in "en 6 9.52 /S, 9.26 /S; Ghostscript left: none" "de 7 none; Ghostsc
         "picture: ${build#"$PWD"/}/demo/ghostscript-question-$tag.png"
         "uninstallers run: $removed"
         "CloseApps: installed tray application closed, applet window closed"
+        "ClearThumbnailCacheAtRemoval: the prompt"
+        "shows: $(product_text $tag 10505)"
+        "buttons: $(product_text $tag 10507) | $(product_text $tag 10508) | $(product_text $tag 10509) | $(product_text $tag 7)"
+        "pressed: $(product_text $tag $cache_answer)"
+        "picture: build/demo/cache-prompt-$tag.png"
         "install folder: removed"
     )
 done

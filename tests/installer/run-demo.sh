@@ -158,7 +158,7 @@ answer_dialog() {
 
 # One install and removal in the UI language of the table's index <language>.
 run_round() {
-    local language=$1 name=$2 tag=$3 ghostscript_answer=$4
+    local language=$1 name=$2 tag=$3 ghostscript_answer=$4 cache_answer=$5
     echo "== $name: HKCU\\Software\\GlintForge\\GlintPane\\User, Language = $language"
     quiet wine reg add 'HKCU\Software\GlintForge\GlintPane\User' /v Language /t REG_DWORD /d "$language" /f
     install_ghostscript
@@ -195,12 +195,15 @@ run_round() {
     echo "== removal: msiexec /x GlintPaneDemo.msi, with the applet window open again"
     start_stand_in AppletWindow
     msiexec_run /x removal-$tag.log
+    answer_dialog $tag 10505 "$cache_answer" cache-prompt-$tag.png cache
     msiexec_wait
     echo "   CloseApps: installed tray application $([ -n "$tray" ] && state_of_pid "$tray" || echo 'was not running'), applet window $(state AppletWindow)"
+    echo "   ClearThumbnailCacheAtRemoval: the prompt"
+    cat "$work/cache.dialog"
     echo "   install folder: $([ -d "$installed" ] && echo 'still there' || echo removed)"
 }
 
 start_stand_in ShellWindow
-run_round 5 English en 6
-run_round 7 Deutsch de 7
+run_round 5 English en 6 10508
+run_round 7 Deutsch de 7 7
 [ $failed = no ]

@@ -1,183 +1,34 @@
-// The shell cache reset in each Windows version's scenario, with recorders
-// in place of Disk Cleanup and the icon-cache refresh tool, a shell view
-// window of the test's own that records the F5 key press, a window
-// registered for shell notifications (Wine delivers them only within the
-// notifying process), and, for Windows 8.0, the Explorer stand-in and the
-// shell windows server. Runs in a prefix of its own.
+// The shell cache reset in each Windows version's scenario, against the
+// recorders, the shell view and notification windows of the shared support,
+// and, for Windows 8.0, the Explorer stand-in and the shell windows server.
+// Runs in a prefix of its own.
+#include "core/Module.h"
+#include "core/ProductSettings.h"
 #include "core/Strings.h"
+#include "resources/Languages.h"
+#include "resources/LocalizedStrings.h"
 #include "shell/ShellCacheReset.h"
-#include "tests/core/TestLogSink.h"
-#include "tests/shell/ShellTestSupport.h"
+#include "tests/custom_actions/QuestionClicker.h"
+#include "tests/resources/ResourceTestSupport.h"
+#include "tests/shell/ShellCacheTestSupport.h"
 
-#include <gtest/gtest.h>
-
-#include <shlobj.h>
-
-#include <fstream>
-#include <string>
-#include <vector>
+using namespace ShellCacheTesting;
 
 namespace
 {
-constexpr UINT kNotification = WM_APP + 7;
-
-std::wstring ScenarioVersion()
-{
-    wchar_t value[32] = {};
-    GetEnvironmentVariableW(L"GLINT_WINDOWS_VERSION", value, 32);
-    return value;
-}
-
-bool Is64BitWindows()
-{
-    BOOL wow64 = FALSE;
-    IsWow64Process(GetCurrentProcess(), &wow64);
-    return wow64 != FALSE;
-}
-
-std::wstring Expand(const wchar_t* text)
-{
-    wchar_t expanded[4 * MAX_PATH] = {};
-    ExpandEnvironmentStringsW(text, expanded, 4 * MAX_PATH);
-    return expanded;
-}
-
-bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-void MakeFile(const std::wstring& path)
-{
-    SHCreateDirectoryExW(nullptr, path.substr(0, path.find_last_of(L'\\')).c_str(), nullptr);
-    std::ofstream(path.c_str()) << "cache";
-}
-
-// The tool as the library's 32-bit process finds it (system32, which is
-// syswow64 on 64-bit Windows), and on 64-bit Windows also the native system32.
-std::vector<std::wstring> ToolPaths(const wchar_t* name)
-{
-    std::vector<std::wstring> paths = {Expand(L"%windir%\\system32\\") + name};
-    if (Is64BitWindows())
-        paths.push_back(Expand(L"%windir%\\sysnative\\") + name);
-    return paths;
-}
-
-void InstallTool(const wchar_t* name)
-{
-    for (const std::wstring& path : ToolPaths(name))
-    {
-        CopyFileW((TestProgramFolder() + L"ToolRecorder.exe").c_str(), path.c_str(), FALSE);
-        DeleteFileW((path + L".log").c_str());
-    }
-}
-
-void RemoveTool(const wchar_t* name)
-{
-    for (const std::wstring& path : ToolPaths(name))
-    {
-        DeleteFileW(path.c_str());
-        DeleteFileW((path + L".log").c_str());
-    }
-}
-
-struct ToolRun
-{
-    std::string commandLine; // empty: not started
-    DWORD started = 0;
-    DWORD ended = 0; // 0: still running
-};
-
-ToolRun ReadToolRun(const wchar_t* name)
-{
-    ToolRun run;
-    std::ifstream log((ToolPaths(name)[0] + L".log").c_str());
-    std::string line;
-    while (std::getline(log, line))
-    {
-        const size_t space = line.find(' ');
-        const DWORD tick = std::stoul(line.substr(0, space));
-        const std::string what = line.substr(space + 1);
-        if (what.rfind("start ", 0) == 0)
-        {
-            run.commandLine = what.substr(6);
-            run.started = tick;
-        }
-        else if (what == "end")
-            run.ended = tick;
-    }
-    return run;
-}
-
-// What reached the test's shell view window and notification window.
-struct Seen
-{
-    std::vector<MSG> keys;
-    int associationChanges = 0;
-};
-Seen s_seen;
-
-LRESULT CALLBACK RecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_KEYDOWN || message == WM_KEYUP)
-    {
-        MSG key = {window, message, wParam, lParam, GetTickCount(), {}};
-        s_seen.keys.push_back(key);
-        return 0;
-    }
-    if (message == kNotification && (static_cast<LONG>(lParam) & SHCNE_ASSOCCHANGED))
-    {
-        ++s_seen.associationChanges;
-        return 0;
-    }
-    return DefWindowProcW(window, message, wParam, lParam);
-}
-
-void RegisterWindowClass(const wchar_t* name)
-{
-    WNDCLASSW windowClass = {};
-    windowClass.lpfnWndProc = RecordingProc;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.lpszClassName = name;
-    RegisterClassW(&windowClass);
-}
-
-HWND MakeWindow(const wchar_t* className, HWND parent)
-{
-    return CreateWindowExW(0, className, L"", parent ? WS_CHILD : WS_POPUP, 0, 0, 50, 50, parent, nullptr,
-                           GetModuleHandleW(nullptr), nullptr);
-}
-
-// Dispatches this thread's messages until done or the time is up.
-bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMilliseconds)
-{
-    const DWORD start = GetTickCount();
-    for (;;)
-    {
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
-            DispatchMessageW(&message);
-        if (done && done())
-            return true;
-        if (GetTickCount() - start >= timeoutMilliseconds)
-            return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-    }
-}
-
-int F5Presses()
-{
-    int presses = 0;
-    for (const MSG& key : s_seen.keys)
-        presses += key.message == WM_KEYDOWN && key.wParam == VK_F5;
-    return presses;
-}
-
-ShellWindowsServer s_server;
-
 class ShellCacheEnvironment : public testing::Environment
 {
 public:
     void SetUp() override
     {
         ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+        // The program stands in as the library's module (its manifest gives the
+        // library's activation context); the reboot offer's texts come from the
+        // product's resource library, found through the shell extension's key.
+        g_hModule = GetModuleHandleW(nullptr);
+        InitProductSettings();
+        RegisterShellExtension(FixturePath(L"x64\\GlintPaneShell.dll"));
+        SetLanguage(5);
         RegisterWindowClass(L"SHELLDLL_DefView");
         RegisterWindowClass(L"GlintPaneTestWindow");
         ASSERT_TRUE(s_server.Install());
@@ -192,59 +43,16 @@ public:
         s_server.ResetShellWindows();
         s_server.Uninstall();
         ExplorerImage::UseWines();
+        UnregisterShellExtension();
     }
 };
 
 [[maybe_unused]] testing::Environment* const s_environment =
     testing::AddGlobalTestEnvironment(new ShellCacheEnvironment);
 
-// A folder-like window of the test, with a shell view child, and a window
-// that receives the association-change notification.
-class ShellCacheTest : public testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        s_seen = {};
-        s_server.ResetShellWindows();
-        ClearExplorerLog();
-        InstallTool(L"cleanmgr.exe");
-        InstallTool(L"ie4uinit.exe");
-        SetEnvironmentVariableW(L"GLINT_TOOL_RUN_MS", L"0");
-        m_listener.Reset(MakeWindow(L"GlintPaneTestWindow", nullptr));
-        SHChangeNotifyEntry everything = {nullptr, TRUE};
-        m_registration = SHChangeNotifyRegister(m_listener.Get(), SHCNRF_ShellLevel | SHCNRF_InterruptLevel,
-                                                SHCNE_ASSOCCHANGED, kNotification, 1, &everything);
-        ASSERT_NE(m_registration, 0u);
-    }
-    void TearDown() override
-    {
-        // A worker that still runs must not see the next test's windows.
-        PumpUntil({}, 200);
-        SHChangeNotifyDeregister(m_registration);
-    }
-
-    void OpenShellView()
-    {
-        m_folder.Reset(MakeWindow(L"GlintPaneTestWindow", nullptr));
-        m_view = MakeWindow(L"SHELLDLL_DefView", m_folder.Get());
-        ASSERT_TRUE(m_view);
-    }
-
-    InstalledLogSink m_log;
-    UniqueHWnd m_listener;
-    ULONG m_registration = 0;
-    UniqueHWnd m_folder;
-    HWND m_view = nullptr;
-};
-
 using RefreshShellViewTest = ShellCacheTest;
 using FindShellDefViewTest = ShellCacheTest;
 using ClearThumbnailCacheTest = ShellCacheTest;
-
-bool Before8() { return ScenarioVersion() == L"winxp" || ScenarioVersion() == L"vista" || ScenarioVersion() == L"win7"; }
-bool Is8Point0() { return ScenarioVersion() == L"win8"; }
-bool From8Point1() { return ScenarioVersion() == L"win81" || ScenarioVersion() == L"win10"; }
 } // namespace
 
 TEST_F(FindShellDefViewTest, LooksAtAllChildrenBeforeGoingDown)
@@ -442,4 +250,56 @@ TEST_F(ClearThumbnailCacheTest, AMissingToolEndsItsThreadWithoutRefresh)
     PumpUntil({}, 1500);
     EXPECT_EQ(F5Presses(), 0);
     EXPECT_EQ(s_seen.associationChanges, 0);
+}
+
+namespace
+{
+// The files that Windows deletes at its next start.
+std::wstring PendingDeletions()
+{
+    wchar_t value[8192] = {};
+    DWORD size = sizeof(value);
+    RegGetValueW(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\Session Manager",
+                 L"PendingFileRenameOperations", RRF_RT_REG_MULTI_SZ | RRF_NOEXPAND, nullptr, value, &size);
+    std::wstring text(value, size / sizeof(wchar_t));
+    for (wchar_t& c : text)
+        c = c ? c : L'|';
+    return text;
+}
+} // namespace
+
+TEST_F(ClearThumbnailCacheTest, AFileThatStaysBringsTheRebootOfferAndNoRestartsExplorer)
+{
+    if (!Is8Point0())
+        GTEST_SKIP() << "Windows 8.0 only";
+    const std::wstring folder = Expand(L"%LOCALAPPDATA%\\Microsoft\\Windows\\Explorer\\");
+    MakeFile(folder + L"iconcache_16.db");
+    MakeFile(folder + L"iconcache_32.db");
+    // Held open without FILE_SHARE_DELETE, as Explorer holds its cache.
+    const UniqueHandle held(CreateFileW((folder + L"iconcache_32.db").c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                        nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(held.Get() != INVALID_HANDLE_VALUE);
+    StandIn explorer = StartExplorer();
+    const RECT place = {60, 80, 360, 280};
+    const std::wstring shown = WindowsFolder();
+    s_server.OpenFolderWindow(shown.c_str(), &place, 0);
+
+    {
+        QuestionClicker clicker(GetResourceString(135), GetResourceString(7));
+        ClearThumbnailCache(false, true);
+        EXPECT_TRUE(clicker.Answered()) << "no reboot offer";
+        EXPECT_EQ(clicker.Captions(), (std::vector<std::wstring>{GetResourceString(6), GetResourceString(7)}));
+    }
+
+    EXPECT_FALSE(Exists(folder + L"iconcache_16.db"));
+    EXPECT_TRUE(Exists(folder + L"iconcache_32.db"));
+    EXPECT_EQ(PendingDeletions().find(L"iconcache_32.db"), std::wstring::npos) << Utf8(PendingDeletions());
+    EXPECT_TRUE(HasExited(explorer.Get(), 0));
+    StandIn restarted = WaitForStartedExplorer();
+    EXPECT_TRUE(restarted) << "Explorer was not restarted after No";
+    const std::vector<HWND> reopened = s_server.Windows();
+    ASSERT_EQ(reopened.size(), 1u);
+    RECT now = {};
+    GetWindowRect(reopened[0], &now);
+    EXPECT_TRUE(EqualRect(&now, &place));
 }

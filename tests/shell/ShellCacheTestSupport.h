@@ -1,0 +1,218 @@
+#pragma once
+// What the shell cache tests share: recorders in place of Disk Cleanup and
+// the icon-cache refresh tool, a shell view window of the test's own that
+// records the F5 key press, and a window registered for shell notifications
+// (Wine delivers them only within the notifying process).
+#include "tests/core/TestLogSink.h"
+#include "tests/shell/ShellTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <shlobj.h>
+
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace ShellCacheTesting
+{
+inline constexpr UINT kNotification = WM_APP + 7;
+
+inline std::wstring ScenarioVersion()
+{
+    wchar_t value[32] = {};
+    GetEnvironmentVariableW(L"GLINT_WINDOWS_VERSION", value, 32);
+    return value;
+}
+
+inline bool Is64BitWindows()
+{
+    BOOL wow64 = FALSE;
+    IsWow64Process(GetCurrentProcess(), &wow64);
+    return wow64 != FALSE;
+}
+
+inline std::wstring Expand(const wchar_t* text)
+{
+    wchar_t expanded[4 * MAX_PATH] = {};
+    ExpandEnvironmentStringsW(text, expanded, 4 * MAX_PATH);
+    return expanded;
+}
+
+inline bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+inline void MakeFile(const std::wstring& path)
+{
+    SHCreateDirectoryExW(nullptr, path.substr(0, path.find_last_of(L'\\')).c_str(), nullptr);
+    std::ofstream(path.c_str()) << "cache";
+}
+
+// The tool as the library's 32-bit process finds it (system32, which is
+// syswow64 on 64-bit Windows), and on 64-bit Windows also the native system32.
+inline std::vector<std::wstring> ToolPaths(const wchar_t* name)
+{
+    std::vector<std::wstring> paths = {Expand(L"%windir%\\system32\\") + name};
+    if (Is64BitWindows())
+        paths.push_back(Expand(L"%windir%\\sysnative\\") + name);
+    return paths;
+}
+
+inline void InstallTool(const wchar_t* name)
+{
+    for (const std::wstring& path : ToolPaths(name))
+    {
+        CopyFileW((TestProgramFolder() + L"ToolRecorder.exe").c_str(), path.c_str(), FALSE);
+        DeleteFileW((path + L".log").c_str());
+    }
+}
+
+inline void RemoveTool(const wchar_t* name)
+{
+    for (const std::wstring& path : ToolPaths(name))
+    {
+        DeleteFileW(path.c_str());
+        DeleteFileW((path + L".log").c_str());
+    }
+}
+
+struct ToolRun
+{
+    std::string commandLine; // empty: not started
+    DWORD started = 0;
+    DWORD ended = 0; // 0: still running
+};
+
+inline ToolRun ReadToolRun(const wchar_t* name)
+{
+    ToolRun run;
+    std::ifstream log((ToolPaths(name)[0] + L".log").c_str());
+    std::string line;
+    while (std::getline(log, line))
+    {
+        const size_t space = line.find(' ');
+        const DWORD tick = std::stoul(line.substr(0, space));
+        const std::string what = line.substr(space + 1);
+        if (what.rfind("start ", 0) == 0)
+        {
+            run.commandLine = what.substr(6);
+            run.started = tick;
+        }
+        else if (what == "end")
+            run.ended = tick;
+    }
+    return run;
+}
+
+// What reached the test's shell view window and notification window.
+struct Seen
+{
+    std::vector<MSG> keys;
+    int associationChanges = 0;
+};
+inline Seen s_seen;
+
+inline LRESULT CALLBACK RecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_KEYDOWN || message == WM_KEYUP)
+    {
+        MSG key = {window, message, wParam, lParam, GetTickCount(), {}};
+        s_seen.keys.push_back(key);
+        return 0;
+    }
+    if (message == kNotification && (static_cast<LONG>(lParam) & SHCNE_ASSOCCHANGED))
+    {
+        ++s_seen.associationChanges;
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+inline void RegisterWindowClass(const wchar_t* name)
+{
+    WNDCLASSW windowClass = {};
+    windowClass.lpfnWndProc = RecordingProc;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = name;
+    RegisterClassW(&windowClass);
+}
+
+inline HWND MakeWindow(const wchar_t* className, HWND parent)
+{
+    return CreateWindowExW(0, className, L"", parent ? WS_CHILD : WS_POPUP, 0, 0, 50, 50, parent, nullptr,
+                           GetModuleHandleW(nullptr), nullptr);
+}
+
+// Dispatches this thread's messages until done or the time is up.
+inline bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMilliseconds)
+{
+    const DWORD start = GetTickCount();
+    for (;;)
+    {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&message);
+        if (done && done())
+            return true;
+        if (GetTickCount() - start >= timeoutMilliseconds)
+            return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    }
+}
+
+inline int F5Presses()
+{
+    int presses = 0;
+    for (const MSG& key : s_seen.keys)
+        presses += key.message == WM_KEYDOWN && key.wParam == VK_F5;
+    return presses;
+}
+
+
+inline ShellWindowsServer s_server;
+
+// A folder-like window of the test, with a shell view child, and a window
+// that receives the association-change notification.
+class ShellCacheTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        s_seen = {};
+        s_server.ResetShellWindows();
+        ClearExplorerLog();
+        InstallTool(L"cleanmgr.exe");
+        InstallTool(L"ie4uinit.exe");
+        SetEnvironmentVariableW(L"GLINT_TOOL_RUN_MS", L"0");
+        m_listener.Reset(MakeWindow(L"GlintPaneTestWindow", nullptr));
+        SHChangeNotifyEntry everything = {nullptr, TRUE};
+        m_registration = SHChangeNotifyRegister(m_listener.Get(), SHCNRF_ShellLevel | SHCNRF_InterruptLevel,
+                                                SHCNE_ASSOCCHANGED, kNotification, 1, &everything);
+        ASSERT_NE(m_registration, 0u);
+    }
+    void TearDown() override
+    {
+        // A worker that still runs must not see the next test's windows.
+        PumpUntil({}, 200);
+        SHChangeNotifyDeregister(m_registration);
+    }
+
+    void OpenShellView()
+    {
+        m_folder.Reset(MakeWindow(L"GlintPaneTestWindow", nullptr));
+        m_view = MakeWindow(L"SHELLDLL_DefView", m_folder.Get());
+        ASSERT_TRUE(m_view);
+    }
+
+    InstalledLogSink m_log;
+    UniqueHWnd m_listener;
+    ULONG m_registration = 0;
+    UniqueHWnd m_folder;
+    HWND m_view = nullptr;
+};
+
+
+inline bool Before8() { return ScenarioVersion() == L"winxp" || ScenarioVersion() == L"vista" || ScenarioVersion() == L"win7"; }
+inline bool Is8Point0() { return ScenarioVersion() == L"win8"; }
+inline bool From8Point1() { return ScenarioVersion() == L"win81" || ScenarioVersion() == L"win10"; }
+} // namespace ShellCacheTesting
