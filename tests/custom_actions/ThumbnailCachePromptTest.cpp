@@ -10,6 +10,10 @@
 #include <msi.h>
 #include <msiquery.h>
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <thread>
 
 using namespace ShellCacheTesting;
@@ -17,6 +21,19 @@ using namespace ShellCacheTesting;
 namespace
 {
 using Action = UINT(__stdcall*)(MSIHANDLE);
+
+// The lines of an msiexec log (UTF-16 or plain text) that name the text.
+std::string ActionLines(const std::wstring& log, const std::string& text)
+{
+    std::ifstream file(log.c_str(), std::ios::binary);
+    std::string all((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    all.erase(std::remove(all.begin(), all.end(), '\0'), all.end());
+    std::istringstream lines(all);
+    std::string line, found;
+    while (std::getline(lines, line))
+        found += line.find(text) != std::string::npos ? line + "\n" : "";
+    return found;
+}
 
 // The main instruction as the dialog shows it: the first line of its string.
 std::wstring PromptInstruction()
@@ -93,11 +110,11 @@ TEST_F(ThumbnailCachePromptTest, EachAnswerDoesItsWorkThenPausesAndRefreshesOnce
         PumpUntil({}, 300);
         EXPECT_EQ(F5Presses(), 1) << "the prompt refreshes the view once";
         EXPECT_EQ(s_seen.associationChanges, 1);
-        EXPECT_EQ(!ReadToolRun(L"cleanmgr.exe").commandLine.empty(), c.diskCleanup);
-        EXPECT_EQ(!ReadToolRun(L"ie4uinit.exe").commandLine.empty(), c.iconCache);
         // Each tool's thread refreshes once more when its tool ends.
         const int expected = 1 + c.diskCleanup + c.iconCache;
         EXPECT_TRUE(PumpUntil([expected] { return F5Presses() == expected; }, 20000));
+        EXPECT_EQ(!ReadToolRun(L"cleanmgr.exe").commandLine.empty(), c.diskCleanup);
+        EXPECT_EQ(!ReadToolRun(L"ie4uinit.exe").commandLine.empty(), c.iconCache);
     }
 }
 
@@ -170,7 +187,8 @@ TEST_F(ThumbnailCachePromptTest, MsiexecRemovalRunsThePromptAndTheChosenWork)
         // The removal with its user interface, as a user runs it.
         QuestionClicker clicker(PromptInstruction(), GetResourceString(10509));
         EXPECT_EQ(RunMsiexec(L"/x \"" + msi + L"\" /l*v \"" + log + L"\""), 0u) << "see " << Utf8(log);
-        EXPECT_TRUE(clicker.Answered()) << "no prompt at removal";
+        EXPECT_TRUE(clicker.Answered()) << "no prompt at removal; the log's lines of the action:\n"
+                                        << ActionLines(log, "ClearThumbnailCacheAtRemoval");
     }
     RegDeleteTreeW(HKEY_CURRENT_USER, versionKey.c_str());
     EXPECT_TRUE(WaitUntil([] { return !ReadToolRun(L"cleanmgr.exe").commandLine.empty(); }, 10000));

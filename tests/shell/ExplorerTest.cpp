@@ -458,8 +458,10 @@ TEST_F(RestartExplorerTest, ReopensTheRecordedWindowsWhereTheyWere)
     ASSERT_TRUE(HasExited(explorer.Get(), 0));
     ASSERT_EQ(windows.size(), 2u);
     ASSERT_TRUE(WaitUntil([] { return s_server.FolderWindowCount() == 0; }));
-    // A window that the new Explorer opens of its own is closed before the reopening.
-    const HWND own = Open(m_folderA, Rect(0, 0, 100, 100));
+    // A window that the new Explorer opens of its own is closed before the
+    // reopening (of another folder: its close is posted, and a window of a
+    // recorded folder that is still closing would take that record's place).
+    const HWND own = Open(TestFolder(L"C"), Rect(0, 0, 100, 100));
     std::vector<void*> blocks = {windows[0].pidlFolder.Get(), windows[0].parsingName.Get(),
                                  windows[1].pidlFolder.Get(), windows[1].parsingName.Get()};
     s_spy.Start();

@@ -303,3 +303,4 @@ TEST_F(ClearThumbnailCacheTest, AFileThatStaysBringsTheRebootOfferAndNoRestartsE
     GetWindowRect(reopened[0], &now);
     EXPECT_TRUE(EqualRect(&now, &place));
 }
+
