@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Runs the demo installer of a built tree through Wine's msiexec, an install
-# and then a removal, with stand-ins of the programs its actions act on, and
-# prints what each action did. By default it runs on an Xvfb display of its
-# own and answers each dialog with the demo's clicker, saving a picture of
-# the dialog under <build>/demo/; with --interactive it shows the dialogs on
-# $DISPLAY and leaves them to the user.
+# and then a removal in English and again in German, with stand-ins of the
+# programs its actions act on, and prints what each action did. By default it
+# runs on an Xvfb display of its own and answers each dialog with the demo's
+# clicker, saving a picture of the dialog under <build>/demo/; with
+# --interactive it shows the dialogs on $DISPLAY and leaves them to the user.
 #     tests/installer/run-demo.sh [--interactive] <build directory>
 set -eu
 interactive=no
@@ -121,6 +121,25 @@ ghostscript_runs() {
     echo "${runs:-none}"
 }
 
+# Disk Cleanup and the icon-cache tool, which Wine lacks: recorders in their
+# place in system32 note each start in <tool>.exe.log beside them.
+system32="$WINEPREFIX/drive_c/windows/system32"
+install_tool_recorders() {
+    local tool
+    for tool in cleanmgr ie4uinit; do
+        cp "$build/tests/ToolRecorder.exe" "$system32/$tool.exe"
+        rm -f "$system32/$tool.exe.log"
+    done
+}
+# How the recorder of <tool> was started, once it has; "not started" when it
+# has not after <seconds>.
+tool_started() {
+    local log="$system32/$1.exe.log" command
+    for _ in $(seq $((${2} * 10))); do [ -s "$log" ] && break; sleep 0.1; done
+    command=$({ tr -d '\r' <"$log"; } 2>/dev/null | sed -n 's/^[0-9]* start //p' | paste -sd ';' | sed 's/;/; /g')
+    echo "${command:+started as }${command:-not started}"
+}
+
 shown() { echo "${1#"$PWD"/}"; }
 # The first line of string <id> of the resource library in the language <tag>,
 # from its source: the caption of a button or a main instruction.
@@ -158,7 +177,7 @@ answer_dialog() {
 
 # One install and removal in the UI language of the table's index <language>.
 run_round() {
-    local language=$1 name=$2 tag=$3 ghostscript_answer=$4 cache_answer=$5
+    local language=$1 name=$2 tag=$3 ghostscript_answer=$4 cache_answer=$5 tools_wait=$6
     echo "== $name: HKCU\\Software\\GlintForge\\GlintPane\\User, Language = $language"
     quiet wine reg add 'HKCU\Software\GlintForge\GlintPane\User' /v Language /t REG_DWORD /d "$language" /f
     install_ghostscript
@@ -194,16 +213,21 @@ run_round() {
 
     echo "== removal: msiexec /x GlintPaneDemo.msi, with the applet window open again"
     start_stand_in AppletWindow
+    install_tool_recorders
     msiexec_run /x removal-$tag.log
     answer_dialog $tag 10505 "$cache_answer" cache-prompt-$tag.png cache
     msiexec_wait
     echo "   CloseApps: installed tray application $([ -n "$tray" ] && state_of_pid "$tray" || echo 'was not running'), applet window $(state AppletWindow)"
     echo "   ClearThumbnailCacheAtRemoval: the prompt"
     cat "$work/cache.dialog"
+    # The tools run on threads of their own, which the action does not wait for.
+    echo "      Disk Cleanup (cleanmgr.exe recorder): $(tool_started cleanmgr "$tools_wait")"
+    echo "      icon-cache tool (ie4uinit.exe recorder): $(tool_started ie4uinit "$tools_wait")"
     echo "   install folder: $([ -d "$installed" ] && echo 'still there' || echo removed)"
 }
 
 start_stand_in ShellWindow
-run_round 5 English en 6 10508
-run_round 7 Deutsch de 7 7
+# English answers Yes and "Do both", German No and No.
+run_round 5 English en 6 10509 10
+run_round 7 Deutsch de 7 7 2
 [ $failed = no ]
