@@ -306,35 +306,50 @@ TEST_F(DialogBase, Direct2DFactoryComesFromTheParentsWrapper)
 
 TEST(OpenDialogs, WaitOnAWorkerThreadReadsTheSetWhileDialogsComeAndGo)
 {
-    // The worker pumps a flood of messages, each offered to the open dialogs,
-    // while this thread opens and closes dialogs.
+    // A poster keeps the worker's queue full, so that its wait offers message
+    // after message to the open dialogs while this thread opens and closes them.
     UniqueHandle stop(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     std::atomic<DWORD> workerId{0};
-    std::atomic<int> offered{0};
+    std::atomic<bool> ended{false};
     std::thread worker([&] {
         MSG message;
         PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE); // the thread's queue
         workerId = GetCurrentThreadId();
         WaitWithMessageLoop(stop.Get());
-        offered = 1;
+        ended = true;
     });
     while (!workerId)
         Sleep(1);
+    std::atomic<long> posted{0};
+    std::thread poster([&] {
+        while (WaitForSingleObject(stop.Get(), 0) == WAIT_TIMEOUT)
+        {
+            if (PostThreadMessageW(workerId, WM_APP, 0, 0))
+                ++posted;
+            else
+                Sleep(0); // the queue is full
+        }
+    });
 
     const DialogTemplate dialogTemplate(L"Round", kControls);
-    constexpr int kRounds = 150;
+    constexpr int kRounds = 40, kDialogsPerRound = 8;
     for (int round = 0; round < kRounds; ++round)
     {
-        for (int i = 0; i < 20; ++i)
-            PostThreadMessageW(workerId, WM_APP, 0, 0);
-        TestDialog first, second;
-        const UniqueHWnd one(first.CreateIndirect(dialogTemplate.Get(), nullptr, 0));
-        const UniqueHWnd two(second.CreateIndirect(dialogTemplate.Get(), nullptr, 0));
-        ASSERT_TRUE(one && two);
+        std::vector<std::unique_ptr<TestDialog>> dialogs;
+        for (int i = 0; i < kDialogsPerRound; ++i)
+        {
+            dialogs.push_back(std::make_unique<TestDialog>());
+            ASSERT_NE(dialogs.back()->CreateIndirect(dialogTemplate.Get(), nullptr, 0), nullptr);
+        }
+        // Closed in another order than they were opened.
+        for (size_t i = 0; i < dialogs.size(); i += 2)
+            dialogs[i].reset();
     }
     SetEvent(stop.Get());
+    poster.join();
     worker.join();
-    EXPECT_EQ(offered.load(), 1);
+    EXPECT_TRUE(ended);
+    EXPECT_GT(posted.load(), kRounds);
     EXPECT_TRUE(g_openDialogs.Windows().empty());
 }
 
