@@ -106,6 +106,10 @@ public:
     // already wrapped by this object, or for a window that already carries
     // "CWnd" (another wrapper, a dialog or a task dialog).
     void SubclassWindow(HWND window);
+    // Ends the subclassing while the window lives on: theme closed, "CWnd"
+    // removed, procedure put back, handle forgotten (so that deleting the
+    // wrapper leaves the window alone).
+    void EndSubclassing();
     // The wrapper of window, or null when it has none. A task dialog's
     // "CWnd" holds its CTaskDialog, which is no wrapper: null there too.
     static CWnd* GetWrapper(HWND window);
@@ -161,8 +165,6 @@ private:
     static void FreeOldImageList(CWnd* wnd, const wchar_t* name, HANDLE oldValue, HANDLE newValue);
     static void FreeOldOverlayRecord(CWnd* wnd, const wchar_t* name, HANDLE oldValue, HANDLE newValue);
     void OnDestroy();
-    // Ends the subclassing: theme closed, "CWnd" removed, procedure put back, handle forgotten.
-    void EndSubclassing();
     void RebuildImage(UINT resourceId);
     // The answer of the nearest ancestor that carries "CWnd" to the message; 0 without one.
     LRESULT SendToWrappedAncestor(UINT message, WPARAM wParam, LPARAM lParam);

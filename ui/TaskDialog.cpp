@@ -370,18 +370,12 @@ void CTaskDialog::OnDialogDestroyed(HWND dialog)
     for (UniqueHIcon& icon : m_windowIcons)
         icon.Reset();
 
+    // Each wrapper lets go of its button, theme included, before it is
+    // deleted: the button is the dialog's to destroy.
     for (const std::unique_ptr<CTaskDialogImageButton>& button : m_imageButtons)
     {
         button->LoadButtonImage(0, {});
-        button->RemoveProperty(kPropCWnd);
-        if (button->m_prevWndProc)
-        {
-            SetWindowLongPtrW(button->m_hWnd, GWLP_WNDPROC,
-                              reinterpret_cast<LONG_PTR>(button->m_prevWndProc));
-            button->m_prevWndProc = nullptr;
-        }
-        // The wrapper goes without destroying the dialog's window.
-        button->m_hWnd = nullptr;
+        button->EndSubclassing();
     }
     m_imageButtons.clear();
 
