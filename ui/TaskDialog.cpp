@@ -10,6 +10,7 @@
 #include "resources/TifImages.h"
 #include "ui/ButtonSound.h"
 #include "ui/CenterWindow.h"
+#include "ui/CommonControls.h"
 #include "ui/WindowProperties.h"
 
 #include <algorithm>
@@ -39,7 +40,7 @@ constexpr CommonButton kCommonButtons[] = {
     {TDCBF_RETRY_BUTTON, IDRETRY, 119}, {TDCBF_CLOSE_BUTTON, IDCANCEL, 136},
 };
 
-using TaskDialogIndirectFunction = HRESULT(WINAPI*)(const TASKDIALOGCONFIG*, int*, int*, BOOL*);
+using TaskDialogIndirectFunction = HRESULT WINAPI(const TASKDIALOGCONFIG*, int*, int*, BOOL*);
 
 // TaskDialogIndirect under the library's own activation context: only there
 // are its buttons those of version 6 of the common controls, which keep their
@@ -49,11 +50,8 @@ HRESULT ShowTaskDialog(const TASKDIALOGCONFIG* config, int* pressed, BOOL* verif
     const LibraryActivation activation;
     if (!activation.IsActive())
         return E_FAIL;
-    const UniqueHModule commonControls(LoadLibraryW(L"comctl32.dll"));
-    if (!commonControls)
-        return HResultFromWin32(GetLastError());
-    const auto taskDialogIndirect = reinterpret_cast<TaskDialogIndirectFunction>(
-        reinterpret_cast<void*>(GetProcAddress(commonControls.Get(), "TaskDialogIndirect")));
+    auto* const taskDialogIndirect =
+        reinterpret_cast<TaskDialogIndirectFunction*>(CommonControlsEntry("TaskDialogIndirect"));
     if (!taskDialogIndirect)
         return HResultFromWin32(ERROR_PROC_NOT_FOUND);
     return taskDialogIndirect(config, pressed, nullptr, verificationChecked);
