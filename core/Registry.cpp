@@ -16,14 +16,6 @@ bool IsNullOrEmpty(const wchar_t* text)
     return !text || !*text;
 }
 
-UniqueHKEY OpenKey(HKEY root, const wchar_t* subkey, REGSAM access)
-{
-    UniqueHKEY key;
-    if (RegOpenKeyExW(root, subkey, 0, access, key.Put()) != ERROR_SUCCESS)
-        key.Detach();
-    return key;
-}
-
 // Opens root\subkey in the view (a KEY_WOW64_* flag) and asks for the value's size in
 // bytes. An empty key when the root or subkey is missing, the key cannot be
 // opened, or the value cannot be queried or holds nothing.
@@ -32,7 +24,7 @@ UniqueHKEY OpenValueForRead(HKEY root, const wchar_t* subkey, const wchar_t* nam
     size = 0;
     if (!root || IsNullOrEmpty(subkey))
         return {};
-    UniqueHKEY key = OpenKey(root, subkey, KEY_READ | view);
+    UniqueHKEY key = OpenRegistryKey(root, subkey, KEY_READ | view);
     if (!key || RegQueryValueExW(key.Get(), name, nullptr, nullptr, nullptr, &size) != ERROR_SUCCESS ||
         size == 0)
         return {};
@@ -40,11 +32,20 @@ UniqueHKEY OpenValueForRead(HKEY root, const wchar_t* subkey, const wchar_t* nam
 }
 } // namespace
 
+UniqueHKEY OpenRegistryKey(HKEY root, const wchar_t* subkey, REGSAM access)
+{
+    UniqueHKEY key;
+    // The handle that a failed open leaves behind is no key of ours.
+    if (RegOpenKeyExW(root, subkey, 0, access, key.Put()) != ERROR_SUCCESS)
+        key.Detach();
+    return key;
+}
+
 bool ReadRegistryDword(const wchar_t* subkey, const wchar_t* name, DWORD* value)
 {
     if (IsNullOrEmpty(subkey) || IsNullOrEmpty(name) || !value)
         return false;
-    const UniqueHKEY key = OpenKey(HKEY_CURRENT_USER, subkey, KEY_READ);
+    const UniqueHKEY key = OpenRegistryKey(HKEY_CURRENT_USER, subkey, KEY_READ);
     if (!key)
         return false;
     // Read into a local: a failed query leaves the caller's DWORD as it was.
@@ -61,7 +62,7 @@ DWORD ReadLanguageSetting(const wchar_t* subkey)
 {
     if (IsNullOrEmpty(subkey))
         return 0;
-    const UniqueHKEY key = OpenKey(HKEY_CURRENT_USER, subkey, kReadAccess64);
+    const UniqueHKEY key = OpenRegistryKey(HKEY_CURRENT_USER, subkey, kReadAccess64);
     if (!key)
         return 0;
     // The type is not checked, but a failed query (a longer value) gives 0,

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/Holders.h"
+
 // One registry write for WriteRegistryValue.
 struct RegistryValue
 {
@@ -21,6 +23,9 @@ struct RegistryValue
     };
     DWORD size; // byte count of the data for REG_BINARY and REG_NONE
 };
+
+// root\subkey opened with the access (view flags included); empty when it cannot be opened.
+UniqueHKEY OpenRegistryKey(HKEY root, const wchar_t* subkey, REGSAM access);
 
 // Reads HKEY_CURRENT_USER\subkey\name (32-bit view) into *value. False, with
 // *value unchanged, when the subkey or name is null or empty or the value

@@ -28,13 +28,9 @@ bool IsWow64()
 
 std::wstring FindGhostscriptVersion(REGSAM view)
 {
-    UniqueHKEY key;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kVersionsKey, 0, KEY_ENUMERATE_SUB_KEYS | view, key.Put()) !=
-        ERROR_SUCCESS)
-    {
-        key.Detach();
+    const UniqueHKEY key = OpenRegistryKey(HKEY_LOCAL_MACHINE, kVersionsKey, KEY_ENUMERATE_SUB_KEYS | view);
+    if (!key)
         return {};
-    }
     std::wstring version;
     for (DWORD index = 0; index < kSubkeysLookedAt; ++index)
     {

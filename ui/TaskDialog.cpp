@@ -93,14 +93,9 @@ void UpdateRememberedAnswer(const std::wstring& valueName, int resultId, bool as
         WriteRegistryValue(value);
         return;
     }
-    UniqueHKEY opened;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, KEY_WRITE | KEY_WOW64_64KEY, opened.Put()) !=
-        ERROR_SUCCESS)
-    {
-        opened.Detach();
-        return;
-    }
-    RegDeleteValueW(opened.Get(), valueName.c_str());
+    const UniqueHKEY opened = OpenRegistryKey(HKEY_CURRENT_USER, key.c_str(), KEY_WRITE | KEY_WOW64_64KEY);
+    if (opened)
+        RegDeleteValueW(opened.Get(), valueName.c_str());
 }
 
 bool IsButtonClass(HWND window)
