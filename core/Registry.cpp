@@ -65,12 +65,15 @@ DWORD ReadLanguageSetting(const wchar_t* subkey)
     const UniqueHKEY key = OpenRegistryKey(HKEY_CURRENT_USER, subkey, kReadAccess64);
     if (!key)
         return 0;
-    // The type is not checked, but a failed query (a longer value) gives 0,
-    // not whatever the query left in the buffer.
+    // Only a DWORD is an index: four bytes of text or binary data would make
+    // some other number (the text "7" reads as 55). A failed query (a longer
+    // value) gives 0, not whatever the query left in the buffer.
     DWORD language = 0;
     DWORD size = sizeof(language);
-    if (RegQueryValueExW(key.Get(), L"Language", nullptr, nullptr, reinterpret_cast<BYTE*>(&language),
-                         &size) != ERROR_SUCCESS)
+    DWORD type = REG_NONE;
+    if (RegQueryValueExW(key.Get(), L"Language", nullptr, &type, reinterpret_cast<BYTE*>(&language), &size) !=
+            ERROR_SUCCESS ||
+        type != REG_DWORD)
         return 0;
     return language;
 }

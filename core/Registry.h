@@ -32,7 +32,8 @@ UniqueHKEY OpenRegistryKey(HKEY root, const wchar_t* subkey, REGSAM access);
 // cannot be read as at most 4 bytes.
 bool ReadRegistryDword(const wchar_t* subkey, const wchar_t* name, DWORD* value);
 
-// The DWORD "Language" of HKEY_CURRENT_USER\subkey (64-bit view); 0 when it cannot be read.
+// The DWORD "Language" of HKEY_CURRENT_USER\subkey (64-bit view); 0 when it
+// cannot be read or is of another type.
 DWORD ReadLanguageSetting(const wchar_t* subkey);
 
 // The value's text (64-bit view unless another view flag is given), up to

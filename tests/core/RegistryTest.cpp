@@ -207,10 +207,16 @@ TEST_F(ReadLanguageSetting_, GivesTheLanguageOrZero)
     SetRaw(L"User", L"Language", REG_DWORD, &five, 4);
     SetRaw(L"NoLanguage", L"Other", REG_DWORD, &five, 4);
     SetRaw(L"LongLanguage", L"Language", REG_QWORD, &wide, 8);
+    // Four bytes that are no DWORD: the text "7" would read as 55, and
+    // bytes as whatever number they happen to make.
+    SetRaw(L"TextLanguage", L"Language", REG_SZ, L"7", 4);
+    SetRaw(L"BytesLanguage", L"Language", REG_BINARY, &seven, 4);
     EXPECT_EQ(ReadLanguageSetting(L"User"), 5u);
     EXPECT_EQ(ReadLanguageSetting(L"NoLanguage"), 0u);
     EXPECT_EQ(ReadLanguageSetting(L"NoSuchKey"), 0u);
     EXPECT_EQ(ReadLanguageSetting(L"LongLanguage"), 0u);
+    EXPECT_EQ(ReadLanguageSetting(L"TextLanguage"), 0u);
+    EXPECT_EQ(ReadLanguageSetting(L"BytesLanguage"), 0u);
     // The sandbox root's own "Language" is not reached by a null or empty subkey.
     EXPECT_EQ(ReadLanguageSetting(L""), 0u);
     EXPECT_EQ(ReadLanguageSetting(nullptr), 0u);
