@@ -36,6 +36,22 @@ inline void PrintTo(const Bgra& p, std::ostream* os)
 
 inline constexpr Bgra kTransparent = {0, 0, 0, 0};
 
+// Sets every pixel of rect in the bitmap to fill (its first bytesPerPixel bytes).
+inline void Paint(IWICBitmap* bitmap, const WICRect& rect, Bgra fill, UINT bytesPerPixel = 4)
+{
+    ComPtr<IWICBitmapLock> lock;
+    EXPECT_EQ(bitmap->Lock(&rect, WICBitmapLockWrite, &lock), S_OK);
+    if (!lock)
+        return;
+    UINT stride = 0, size = 0;
+    BYTE* data = nullptr;
+    lock->GetStride(&stride);
+    lock->GetDataPointer(&size, &data);
+    for (INT y = 0; y < rect.Height; ++y)
+        for (INT x = 0; x < rect.Width; ++x)
+            memcpy(data + y * stride + x * bytesPerPixel, &fill, bytesPerPixel);
+}
+
 // A memory bitmap of width x height in format, every pixel set to fill (the
 // first bytes of fill for formats of fewer than 32 bits).
 inline ComPtr<IWICBitmap> SolidBitmap(UINT width, UINT height, Bgra fill,
@@ -45,19 +61,9 @@ inline ComPtr<IWICBitmap> SolidBitmap(UINT width, UINT height, Bgra fill,
     EXPECT_EQ(
         WICD2D::GetWICImagingFactory()->CreateBitmap(width, height, format, WICBitmapCacheOnLoad, &bitmap),
         S_OK);
-    if (!bitmap)
-        return bitmap;
-    WICRect all = {0, 0, static_cast<INT>(width), static_cast<INT>(height)};
-    ComPtr<IWICBitmapLock> lock;
-    EXPECT_EQ(bitmap->Lock(&all, WICBitmapLockWrite, &lock), S_OK);
-    UINT stride = 0, size = 0;
-    BYTE* data = nullptr;
-    lock->GetStride(&stride);
-    lock->GetDataPointer(&size, &data);
-    const UINT bytesPerPixel = IsEqualGUID(format, GUID_WICPixelFormat24bppBGR) ? 3 : 4;
-    for (UINT y = 0; y < height; ++y)
-        for (UINT x = 0; x < width; ++x)
-            memcpy(data + y * stride + x * bytesPerPixel, &fill, bytesPerPixel);
+    if (bitmap)
+        Paint(bitmap, {0, 0, static_cast<INT>(width), static_cast<INT>(height)}, fill,
+              IsEqualGUID(format, GUID_WICPixelFormat24bppBGR) ? 3 : 4);
     return bitmap;
 }
 
@@ -65,17 +71,9 @@ inline ComPtr<IWICBitmap> SolidBitmap(UINT width, UINT height, Bgra fill,
 inline ComPtr<IWICBitmap> SplitBitmap(UINT width, UINT height, Bgra left, Bgra right)
 {
     ComPtr<IWICBitmap> bitmap = SolidBitmap(width, height, left);
-    WICRect half = {static_cast<INT>(width / 2), 0, static_cast<INT>(width - width / 2),
-                    static_cast<INT>(height)};
-    ComPtr<IWICBitmapLock> lock;
-    EXPECT_EQ(bitmap->Lock(&half, WICBitmapLockWrite, &lock), S_OK);
-    UINT stride = 0, size = 0;
-    BYTE* data = nullptr;
-    lock->GetStride(&stride);
-    lock->GetDataPointer(&size, &data);
-    for (UINT y = 0; y < height; ++y)
-        for (UINT x = 0; x < width - width / 2; ++x)
-            memcpy(data + y * stride + x * 4, &right, 4);
+    const INT half = static_cast<INT>(width / 2);
+    if (bitmap)
+        Paint(bitmap, {half, 0, static_cast<INT>(width) - half, static_cast<INT>(height)}, right);
     return bitmap;
 }
 
