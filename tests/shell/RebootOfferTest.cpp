@@ -17,20 +17,6 @@
 
 using namespace ShellCacheTesting;
 
-namespace
-{
-std::wstring PendingDeletions()
-{
-    wchar_t value[8192] = {};
-    DWORD size = sizeof(value);
-    RegGetValueW(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\Session Manager",
-                 L"PendingFileRenameOperations", RRF_RT_REG_MULTI_SZ | RRF_NOEXPAND, nullptr, value, &size);
-    std::wstring text(value, size / sizeof(wchar_t));
-    for (wchar_t& c : text)
-        c = c ? c : L'|';
-    return text;
-}
-} // namespace
 
 TEST(RebootOfferTest, YesSchedulesTheFileRequestsTheRebootAndLeavesExplorerEnded)
 {

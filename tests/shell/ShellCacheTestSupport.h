@@ -169,6 +169,19 @@ inline int F5Presses()
 }
 
 
+// The files that Windows deletes at its next start, '|' between the entries.
+inline std::wstring PendingDeletions()
+{
+    wchar_t value[8192] = {};
+    DWORD size = sizeof(value);
+    RegGetValueW(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\Session Manager",
+                 L"PendingFileRenameOperations", RRF_RT_REG_MULTI_SZ | RRF_NOEXPAND, nullptr, value, &size);
+    std::wstring text(value, size / sizeof(wchar_t));
+    for (wchar_t& c : text)
+        c = c ? c : L'|';
+    return text;
+}
+
 inline ShellWindowsServer s_server;
 
 // A folder-like window of the test, with a shell view child, and a window
