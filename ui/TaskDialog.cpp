@@ -98,6 +98,14 @@ void UpdateRememberedAnswer(const std::wstring& valueName, int resultId, bool as
         RegDeleteValueW(opened.Get(), valueName.c_str());
 }
 
+// The entry whose id (controlId or resultId) is value; null when there is none.
+TaskDialogButton* FindEntry(std::vector<TaskDialogButton>& buttons, int TaskDialogButton::*id, int value)
+{
+    const auto found = std::find_if(buttons.begin(), buttons.end(),
+                                    [&](const TaskDialogButton& button) { return button.*id == value; });
+    return found == buttons.end() ? nullptr : &*found;
+}
+
 bool IsButtonClass(HWND window)
 {
     wchar_t className[128] = {};
@@ -124,7 +132,6 @@ std::vector<HWND> FindTaskDialogButtons(HWND dialog)
 CTaskDialog::CTaskDialog() : m_config{}
 {
     m_config.cbSize = sizeof(m_config);
-    m_config.hInstance = nullptr;
     m_config.dwFlags = kDefaultFlags;
     m_config.pfCallback = TaskDialogCallback;
     m_config.lpCallbackData = reinterpret_cast<LONG_PTR>(this);
@@ -160,10 +167,7 @@ TaskDialogResult CTaskDialog::Show(HWND parent, const wchar_t* mainInstruction, 
     {
         if (!(commonButtons & common.bit))
             continue;
-        bool added = false;
-        for (const TaskDialogButton& button : m_buttons)
-            added = added || button.resultId == common.resultId;
-        if (!added)
+        if (!FindEntry(m_buttons, &TaskDialogButton::resultId, common.resultId))
             AddButton(common.resultId, common.imageId);
     }
     if (!m_config.pszWindowTitle)
@@ -234,14 +238,9 @@ TaskDialogResult CTaskDialog::Show(HWND parent, const wchar_t* mainInstruction, 
     std::vector<TASKDIALOG_BUTTON> buttons;
     for (const TaskDialogButton& button : m_buttons)
         buttons.push_back({button.controlId, GetResourceString(button.resultId).c_str()});
-    for (const TaskDialogButton& button : m_buttons)
-    {
-        if (m_config.nDefaultButton == button.resultId)
-        {
-            m_config.nDefaultButton = button.controlId;
-            break;
-        }
-    }
+    if (const TaskDialogButton* byDefault =
+            FindEntry(m_buttons, &TaskDialogButton::resultId, m_config.nDefaultButton))
+        m_config.nDefaultButton = byDefault->controlId;
     if (m_config.nDefaultButton == 0 && !m_buttons.empty())
         m_config.nDefaultButton = m_buttons.front().controlId;
     m_config.pButtons = buttons.empty() ? nullptr : buttons.data();
@@ -263,15 +262,8 @@ TaskDialogResult CTaskDialog::Show(HWND parent, const wchar_t* mainInstruction, 
 
     if (pressed != IDCANCEL)
     {
-        result.resultId = pressed;
-        for (const TaskDialogButton& button : m_buttons)
-        {
-            if (button.controlId == pressed)
-            {
-                result.resultId = button.resultId;
-                break;
-            }
-        }
+        const TaskDialogButton* byPressed = FindEntry(m_buttons, &TaskDialogButton::controlId, pressed);
+        result.resultId = byPressed ? byPressed->resultId : pressed;
     }
     if (m_checkId)
         UpdateRememberedAnswer(valueName, result.resultId, m_verificationChecked != FALSE);
@@ -343,7 +335,7 @@ void CTaskDialog::OnDialogConstructed(HWND dialog)
                         [&] { return BindCustomButton(m_config.pButtons[i].nButtonID, found[i]); });
     }
 
-    if (m_config.cButtons != 0 && !(m_config.dwFlags & TDF_ALLOW_DIALOG_CANCELLATION))
+    if (RefusesCancel())
         EnableMenuItem(GetSystemMenu(dialog, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED | MF_DISABLED);
     if (m_helpContextId != 0)
     {
@@ -396,15 +388,7 @@ bool CTaskDialog::BindCustomButton(int controlId, HWND button)
     if (!g_buttonSound.empty())
         wrapper->SetProperty(kPropSound, g_buttonSound.data());
 
-    TaskDialogButton* entry = nullptr;
-    for (TaskDialogButton& candidate : m_buttons)
-    {
-        if (candidate.controlId == controlId)
-        {
-            entry = &candidate;
-            break;
-        }
-    }
+    TaskDialogButton* const entry = FindEntry(m_buttons, &TaskDialogButton::controlId, controlId);
     if (!entry)
         return false;
 
