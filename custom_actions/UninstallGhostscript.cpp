@@ -1,9 +1,9 @@
 #include "custom_actions/Actions.h"
 
+#include "core/Module.h"
 #include "core/WindowsBoundary.h"
 #include "custom_actions/GhostscriptRemoval.h"
 #include "custom_actions/InitLanguage.h"
-#include "core/Module.h"
 #include "resources/LocalizedStrings.h"
 #include "ui/TaskDialog.h"
 
