@@ -17,8 +17,8 @@ inline DWORD RunMsiexec(const std::wstring& arguments)
     if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                         &started))
         return GetLastError();
-    CloseHandle(started.hThread);
-    UniqueHandle process(started.hProcess);
+    const UniqueHandle thread(started.hThread);
+    const UniqueHandle process(started.hProcess);
     if (WaitForSingleObject(process.Get(), 180000) != WAIT_OBJECT_0)
         return WAIT_TIMEOUT;
     DWORD exitCode = 0;
