@@ -5,7 +5,9 @@
 #include "custom_actions/GhostscriptRemoval.h"
 
 #include "core/Holders.h"
+#include "core/Registry.h"
 #include "tests/custom_actions/QuestionClicker.h"
+#include "tests/fixtures/GhostscriptKeys.h"
 #include "tests/fixtures/StandIns.h"
 #include "tests/installer/Msiexec.h"
 #include "tests/resources/ResourceTestSupport.h"
@@ -23,9 +25,6 @@
 
 namespace
 {
-constexpr wchar_t kVersionsKey[] = L"Software\\GPL Ghostscript";
-constexpr wchar_t kUninstallKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
-constexpr wchar_t kEntryPrefix[] = L"GPL Ghostscript ";
 // An uninstall entry that is no Ghostscript's: it must survive every run.
 constexpr wchar_t kSentinelEntry[] =
     L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\GlintPane Test Sentinel";
@@ -45,27 +44,9 @@ std::wstring ViewName(REGSAM view)
     return view == KEY_WOW64_64KEY ? L"64" : L"32";
 }
 
-void DeleteKey(const std::wstring& path, REGSAM view)
-{
-    UniqueHKEY key;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_ALL_ACCESS | view, key.Put()) != ERROR_SUCCESS)
-    {
-        key.Detach();
-        return;
-    }
-    RegDeleteTreeW(key.Get(), nullptr);
-    key.Reset();
-    RegDeleteKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), view, 0);
-}
-
 bool KeyExists(const std::wstring& path, REGSAM view)
 {
-    UniqueHKEY key;
-    const bool exists =
-        RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ | view, key.Put()) == ERROR_SUCCESS;
-    if (!exists)
-        key.Detach();
-    return exists;
+    return static_cast<bool>(OpenRegistryKey(HKEY_LOCAL_MACHINE, path.c_str(), KEY_READ | view));
 }
 
 void CreateKey(const std::wstring& path, REGSAM view, const wchar_t* name = nullptr, DWORD type = REG_NONE,
@@ -85,14 +66,10 @@ void CreateKey(const std::wstring& path, REGSAM view, const wchar_t* name = null
 // Every Ghostscript key of the view, versions and uninstall entries.
 void ClearGhostscript(REGSAM view)
 {
-    DeleteKey(kVersionsKey, view);
-    UniqueHKEY uninstall;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kUninstallKey, 0, KEY_READ | view, uninstall.Put()) !=
-        ERROR_SUCCESS)
-    {
-        uninstall.Detach();
+    DeleteMachineKey(kGhostscriptVersionsKey, view);
+    const UniqueHKEY uninstall = OpenRegistryKey(HKEY_LOCAL_MACHINE, kUninstallKey, KEY_READ | view);
+    if (!uninstall)
         return;
-    }
     std::vector<std::wstring> entries;
     wchar_t name[256];
     for (DWORD index = 0;; ++index)
@@ -101,11 +78,11 @@ void ClearGhostscript(REGSAM view)
         if (RegEnumKeyExW(uninstall.Get(), index, name, &length, nullptr, nullptr, nullptr, nullptr) !=
             ERROR_SUCCESS)
             break;
-        if (wcsncmp(name, kEntryPrefix, wcslen(kEntryPrefix)) == 0)
+        if (wcsncmp(name, kGhostscriptEntryPrefix, wcslen(kGhostscriptEntryPrefix)) == 0)
             entries.push_back(name);
     }
     for (const std::wstring& entry : entries)
-        DeleteKey(std::wstring(kUninstallKey) + L"\\" + entry, view);
+        DeleteMachineKey(std::wstring(kUninstallKey) + L"\\" + entry, view);
 }
 
 enum class Uninstaller
@@ -142,7 +119,7 @@ protected:
     void TearDown() override
     {
         EXPECT_TRUE(KeyExists(kSentinelEntry, KEY_WOW64_32KEY)) << "a key outside Ghostscript's was touched";
-        DeleteKey(kSentinelEntry, KEY_WOW64_32KEY);
+        DeleteMachineKey(kSentinelEntry, KEY_WOW64_32KEY);
         ClearAll();
     }
 
@@ -165,8 +142,8 @@ protected:
                                                                : L"GhostscriptUninstaller.exe";
         ASSERT_TRUE(CopyFileW((TestProgramFolder() + standIn).c_str(), program.c_str(), FALSE));
 
-        CreateKey(std::wstring(kVersionsKey) + L"\\" + version, view);
-        const std::wstring entry = std::wstring(kUninstallKey) + L"\\" + kEntryPrefix + version;
+        CreateKey(std::wstring(kGhostscriptVersionsKey) + L"\\" + version, view);
+        const std::wstring entry = std::wstring(kUninstallKey) + L"\\" + kGhostscriptEntryPrefix + version;
         const std::wstring command =
             L"\"" + (kind == Uninstaller::MissingFile ? folder + L"missing.exe" : program) + L"\"";
         const DWORD wrongType = 1;
@@ -186,7 +163,7 @@ protected:
 
     bool IsInstalled(const std::wstring& version, REGSAM view)
     {
-        return KeyExists(std::wstring(kVersionsKey) + L"\\" + version, view);
+        return KeyExists(std::wstring(kGhostscriptVersionsKey) + L"\\" + version, view);
     }
 
     // "<version>-<view> <arguments>" for each uninstaller run, in order.
@@ -283,7 +260,7 @@ TEST_F(GhostscriptTest, OnlyNamesThatReadAsPositiveNumbersAmongTheFirstSixteenAr
         for (const std::wstring& version : c.withUninstaller)
             Install(version, KEY_WOW64_32KEY);
         for (const std::wstring& name : c.bare)
-            CreateKey(std::wstring(kVersionsKey) + L"\\" + name, KEY_WOW64_32KEY);
+            CreateKey(std::wstring(kGhostscriptVersionsKey) + L"\\" + name, KEY_WOW64_32KEY);
         RemoveGhostscriptVersions();
         EXPECT_EQ(Runs(), c.runs);
     }
