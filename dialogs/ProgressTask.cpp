@@ -5,24 +5,11 @@
 
 #include <process.h>
 
-namespace
-{
-bool HoldsThread(HANDLE thread) { return thread && thread != INVALID_HANDLE_VALUE; }
-} // namespace
-
-ProgressTask::~ProgressTask()
-{
-    if (HoldsThread(m_thread))
-        CloseHandle(m_thread);
-}
-
 bool ProgressTask::Start()
 {
     if (InterlockedExchange(&m_running, 1) == 1)
         return false;
-    if (HoldsThread(m_thread))
-        CloseHandle(m_thread);
-    m_thread = INVALID_HANDLE_VALUE;
+    m_thread.Reset();
 
     // Made suspended so that the handle is stored before the worker can run
     // (and delete an auto-delete task); only the local copy is used after it.
@@ -33,7 +20,7 @@ bool ProgressTask::Start()
         InterlockedExchange(&m_running, 0);
         return false;
     }
-    m_thread = thread;
+    m_thread.Reset(thread);
     ResumeThread(thread);
     return true;
 }

@@ -2,12 +2,13 @@
 // Work that the progress dialog runs on a worker thread of its own.
 #include <windows.h>
 
+#include "core/Holders.h"
+
 class ProgressTask
 {
 public:
     ProgressTask() = default;
-    // Closes the handle of the last worker thread.
-    virtual ~ProgressTask();
+    virtual ~ProgressTask() = default;
     ProgressTask(const ProgressTask&) = delete;
     ProgressTask& operator=(const ProgressTask&) = delete;
 
@@ -22,7 +23,7 @@ public:
     // time this returns.
     bool Start();
 
-    HANDLE m_thread = INVALID_HANDLE_VALUE; // the last worker thread; INVALID_HANDLE_VALUE: none
+    UniqueHandle m_thread; // the last worker thread, kept until the next start or the task's end
     unsigned m_threadId = 0;
     volatile LONG m_running = 0; // 1 from a start until Run returns; changed only by atomic exchange
     bool m_autoDelete = false;   // the worker deletes the task once Run has returned

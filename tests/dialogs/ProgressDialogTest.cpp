@@ -40,7 +40,10 @@ public:
         SetEvent(m_reported.Get());
         WaitForSingleObject(m_release.Get(), kPatience);
     }
-    bool EndsWithin(DWORD milliseconds) const { return WaitForSingleObject(m_thread, milliseconds) == WAIT_OBJECT_0; }
+    bool EndsWithin(DWORD milliseconds) const
+    {
+        return WaitForSingleObject(m_thread.Get(), milliseconds) == WAIT_OBJECT_0;
+    }
 
     CProgressDialog* m_dialog = nullptr;
     uint64_t m_percent = 42;

@@ -44,7 +44,7 @@ public:
     bool m_throw = false;
 };
 
-DWORD WaitForWorker(const ProgressTask& task) { return WaitForSingleObject(task.m_thread, kPatience); }
+DWORD WaitForWorker(const ProgressTask& task) { return WaitForSingleObject(task.m_thread.Get(), kPatience); }
 } // namespace
 
 TEST(ProgressTask, RunsOnItsOwnWorkerThreadAndEndsIdle)
@@ -57,7 +57,7 @@ TEST(ProgressTask, RunsOnItsOwnWorkerThreadAndEndsIdle)
     EXPECT_NE(task.m_runThread.load(), GetCurrentThreadId());
     EXPECT_EQ(task.m_running, 0);
     DWORD exitCode = 1;
-    EXPECT_TRUE(GetExitCodeThread(task.m_thread, &exitCode));
+    EXPECT_TRUE(GetExitCodeThread(task.m_thread.Get(), &exitCode));
     EXPECT_EQ(exitCode, 0u);
 }
 
@@ -65,9 +65,9 @@ TEST(ProgressTask, SecondStartWhileRunningStartsNoThread)
 {
     GatedTask task;
     ASSERT_TRUE(task.Start());
-    const HANDLE firstThread = task.m_thread;
+    const HANDLE firstThread = task.m_thread.Get();
     EXPECT_FALSE(task.Start());
-    EXPECT_EQ(task.m_thread, firstThread);
+    EXPECT_EQ(task.m_thread.Get(), firstThread);
     EXPECT_EQ(task.m_running, 1);
     task.Cancel();
     ASSERT_EQ(WaitForWorker(task), WAIT_OBJECT_0);
@@ -105,7 +105,7 @@ TEST(ProgressTask, RunThatThrowsEndsItsWorkerCleanly)
     ASSERT_EQ(WaitForWorker(task), WAIT_OBJECT_0);
     EXPECT_EQ(task.m_running, 0);
     DWORD exitCode = 1;
-    EXPECT_TRUE(GetExitCodeThread(task.m_thread, &exitCode));
+    EXPECT_TRUE(GetExitCodeThread(task.m_thread.Get(), &exitCode));
     EXPECT_EQ(exitCode, 0u);
     EXPECT_EQ(CountLinesContaining(LogLinesSince(mark), L"Exception in ProgressTask::Run: task failed"), 1u);
 }
