@@ -171,18 +171,17 @@ void FitIcon(ToolTipIcon& icon, int width, int height)
     const SIZE size = IconSize(icon.Get());
     if (size.cx == width && size.cy == height)
         return;
-    HBITMAP hBitmap = WICD2D::IconToBitmap(icon.Get());
+    WICD2D::GdiObjectHolder<HBITMAP> held(WICD2D::IconToBitmap(icon.Get()));
     icon.Reset();
-    if (!hBitmap)
+    if (!held)
         return;
-    if (const HBITMAP square = WICD2D::MakeSquareBitmap(hBitmap))
-        hBitmap = square;
-    else
-    {
-        DeleteObject(hBitmap);
+    const HBITMAP square = WICD2D::MakeSquareBitmap(held.Get());
+    if (!square)
         return;
-    }
-    const WICD2D::GdiObjectHolder<HBITMAP> held(hBitmap);
+    // The drawn bitmap is the square itself or was deleted in making it.
+    held.Detach();
+    held.Reset(square);
+    const HBITMAP hBitmap = held.Get();
     using WICD2D::LR_PREMULTIPLIEDALPHA;
     const DWORD bitmapFlags = 0;
     ComPtr<IWICBitmap> bitmap;
