@@ -46,7 +46,6 @@ public:
         m_icon = icon;
         m_ours = icon && ours;
     }
-    bool Ours() const { return m_ours; }
 
 private:
     HICON m_icon = nullptr;
