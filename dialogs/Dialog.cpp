@@ -389,18 +389,11 @@ UINT CDialog::FindHelpId(HWND dialog, HWND root, HWND pointed, UINT controlId)
         helpId = wrapper->GetHelpContext(propertyId, &handled);
     }
 
-    if (helpId == 0 && root != dialog)
-    {
-        const UINT templateId = GetTemplateId();
-        for (HWND window = root; window; window = GetParent(window))
-        {
-            CDialog* above = DialogWrapper(window);
-            if (!above)
-                break;
-            const UINT answer = above->GetHelpContext(templateId, &handled);
-            if (answer != 0)
-                return handled ? answer : 0;
-        }
-    }
-    return helpId;
+    // The root is the last window up the parent chain: only its wrapper is
+    // left to ask.
+    CDialog* above = helpId == 0 && root != dialog ? DialogWrapper(root) : nullptr;
+    if (!above)
+        return helpId;
+    const UINT answer = above->GetHelpContext(GetTemplateId(), &handled);
+    return handled ? answer : 0;
 }
