@@ -173,7 +173,9 @@ INT_PTR CALLBACK CDialog::DialogProc(HWND window, UINT message, WPARAM wParam, L
         if (!dialog)
             return FALSE;
         dialog->m_hWnd = window;
-        dialog->SetProperty(kPropCWnd, dialog);
+        // Property handlers run here, before the object is reached through
+        // the window: none of their exceptions may unwind into the dialog manager.
+        CatchAtBoundary(L"CDialog::DialogProc", FALSE, [&] { return dialog->SetProperty(kPropCWnd, dialog); });
         SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(dialog));
         lParam = dialog->m_initParam;
     }

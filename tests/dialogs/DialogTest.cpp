@@ -373,3 +373,19 @@ TEST_F(DialogBase, HandlerExceptionsStopAtTheDialogProcedure)
     EXPECT_EQ(dialog.m_hWnd, nullptr);
     EXPECT_EQ(CountLinesContaining(LogLinesSince(mark), L"CDialog::DialogProc: handler failed"), 3u);
 }
+
+TEST_F(DialogBase, PropertyHandlerExceptionsAtBindingStopAtTheDialogProcedure)
+{
+    const DialogTemplate dialogTemplate(L"Bound", kControls);
+    TestDialog dialog;
+    dialog.m_propertyHandlers.emplace(kPropCWnd, [](CWnd*, const wchar_t*, HANDLE, HANDLE) {
+        throw std::runtime_error("property handler failed");
+    });
+    const size_t mark = LogMark();
+    const UniqueHWnd window(dialog.CreateIndirect(dialogTemplate.Get(), nullptr, 0));
+    ASSERT_NE(window.Get(), nullptr);
+    // The dialog is bound and open all the same.
+    EXPECT_EQ(dialog.m_hWnd, window.Get());
+    EXPECT_TRUE(g_openDialogs.Contains(&dialog));
+    EXPECT_EQ(CountLinesContaining(LogLinesSince(mark), L"CDialog::DialogProc: property handler failed"), 1u);
+}
