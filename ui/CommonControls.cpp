@@ -27,7 +27,7 @@ void* CommonControlsEntry(const char* name)
 bool InitCommonControlClasses(DWORD classes)
 {
     using InitFunction = BOOL WINAPI(const INITCOMMONCONTROLSEX*);
-    auto* const init = reinterpret_cast<InitFunction*>(CommonControlsEntry("InitCommonControlsEx"));
+    auto* const init = CommonControlsFunction<InitFunction>("InitCommonControlsEx");
     const INITCOMMONCONTROLSEX request = {sizeof(INITCOMMONCONTROLSEX), classes};
     return init && init(&request);
 }

@@ -9,6 +9,13 @@
 // The export `name` of those common controls; null when they cannot be had.
 void* CommonControlsEntry(const char* name);
 
+// The same export as the function type of its call.
+template <class Function>
+Function* CommonControlsFunction(const char* name)
+{
+    return reinterpret_cast<Function*>(CommonControlsEntry(name));
+}
+
 // InitCommonControlsEx of those common controls for the ICC_ classes;
 // false when it cannot be called or fails.
 bool InitCommonControlClasses(DWORD classes);

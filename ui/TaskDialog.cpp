@@ -50,8 +50,7 @@ HRESULT ShowTaskDialog(const TASKDIALOGCONFIG* config, int* pressed, BOOL* verif
     const LibraryActivation activation;
     if (!activation.IsActive())
         return E_FAIL;
-    auto* const taskDialogIndirect =
-        reinterpret_cast<TaskDialogIndirectFunction*>(CommonControlsEntry("TaskDialogIndirect"));
+    auto* const taskDialogIndirect = CommonControlsFunction<TaskDialogIndirectFunction>("TaskDialogIndirect");
     if (!taskDialogIndirect)
         return HResultFromWin32(ERROR_PROC_NOT_FOUND);
     return taskDialogIndirect(config, pressed, nullptr, verificationChecked);
