@@ -39,6 +39,26 @@ ComPtr<IShellBrowser> CreateExplorerBrowser()
     return {};
 }
 
+bool ShowsRecordedFolder(const ExplorerWindowList& windows)
+{
+    for (const ExplorerWindow& record : windows)
+    {
+        HWND window = nullptr;
+        if (FindExplorerWindow(record.parsingName, &window))
+            return true;
+    }
+    return false;
+}
+
+// The windows of the new Explorer's own start close in their own time after
+// WM_CLOSE; one of a recorded folder that is still there would be found, and
+// placed, instead of the window reopened for the record.
+void WaitForClosedRecordedFolders(const ExplorerWindowList& windows)
+{
+    for (int search = 0; search < kWindowSearches && ShowsRecordedFolder(windows); ++search)
+        Sleep(kWindowSearchMilliseconds);
+}
+
 // The new window that shows the record's folder, if it appears in time.
 HWND WaitForReopenedWindow(const ExplorerWindow& record)
 {
@@ -63,6 +83,7 @@ void RestartExplorer(ExplorerWindowList* windows)
         return;
     Sleep(kSettleMilliseconds);
     CloseExplorerWindows(nullptr);
+    WaitForClosedRecordedFolders(*windows);
     for (const ExplorerWindow& record : *windows)
         psb->BrowseObject(record.pidlFolder, SBSP_NEWBROWSER);
     for (ExplorerWindow& record : *windows)

@@ -485,6 +485,31 @@ TEST_F(RestartExplorerTest, ReopensTheRecordedWindowsWhereTheyWere)
     EXPECT_TRUE(m_log->Lines().empty());
 }
 
+TEST_F(RestartExplorerTest, AClosingWindowOfARecordedFolderDoesNotTakeItsPlacement)
+{
+    const RECT placeA = Rect(100, 120, 300, 200);
+    const RECT placeB = Rect(450, 80, 260, 240);
+    Open(m_folderA, placeA);
+    Open(m_folderB, placeB);
+    ExplorerWindowList windows;
+    CloseExplorerWindows(&windows);
+    ASSERT_EQ(windows.size(), 2u);
+    ASSERT_TRUE(WaitUntil([] { return s_server.FolderWindowCount() == 0; }));
+    // The new Explorer's own window shows a recorded folder and lingers for
+    // a while after it is asked to close.
+    s_server.SetClosingDelay(1000);
+    const HWND own = Open(m_folderA, Rect(0, 0, 100, 100));
+
+    RestartExplorer(&windows);
+    StandIn restarted = WaitForStartedExplorer();
+
+    EXPECT_TRUE(Closes(own));
+    const std::vector<HWND> reopened = s_server.Windows();
+    ASSERT_EQ(reopened.size(), 2u);
+    EXPECT_TRUE(SameRect(WindowRect(reopened[0]), placeA)) << Describe(WindowRect(reopened[0]));
+    EXPECT_TRUE(SameRect(WindowRect(reopened[1]), placeB)) << Describe(WindowRect(reopened[1]));
+}
+
 TEST_F(RestartExplorerTest, TwoRecordsOfOneFolderPlaceTheFirstWindowTwice)
 {
     const RECT placeFirst = Rect(100, 100, 300, 200);

@@ -149,6 +149,7 @@ public:
         Bind(SetCollectionFailure, "SetCollectionFailure");
         Bind(SetBrowserFailures, "SetBrowserFailures");
         Bind(SetReopening, "SetReopening");
+        Bind(SetClosingDelay, "SetClosingDelay");
         Bind(FolderWindowCount, "FolderWindowCount");
         Bind(FolderWindows, "FolderWindows");
         Bind(BrowseCount, "BrowseCount");
@@ -184,6 +185,7 @@ public:
     void(__cdecl* SetCollectionFailure)(int step) = nullptr;
     void(__cdecl* SetBrowserFailures)(int count) = nullptr;
     void(__cdecl* SetReopening)(BOOL reopening) = nullptr;
+    void(__cdecl* SetClosingDelay)(UINT milliseconds) = nullptr;
     int(__cdecl* FolderWindowCount)() = nullptr;
     int(__cdecl* FolderWindows)(HWND* windows, int max) = nullptr;
     int(__cdecl* BrowseCount)() = nullptr;
