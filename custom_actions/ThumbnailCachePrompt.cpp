@@ -27,16 +27,7 @@ void PromptClearThumbnailCache()
     CTaskDialog prompt;
     for (const auto& answer : kAnswers)
         prompt.AddButton(answer.resultId, answer.imageId);
-    if (const HICON icon = LoadIconResource(kMainIcon, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON)))
-    {
-        prompt.m_config.hMainIcon = icon;
-        prompt.m_config.dwFlags |= TDF_USE_HICON_MAIN;
-    }
-    else
-    {
-        prompt.m_config.hMainIcon = nullptr;
-        prompt.m_config.dwFlags &= ~TDF_USE_HICON_MAIN;
-    }
+    prompt.SetMainIcon(LoadIconResource(kMainIcon, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON)));
     prompt.m_config.dwFlags |= TDF_USE_COMMAND_LINKS_NO_ICON;
     const std::wstring& instruction = GetResourceString(kInstruction);
     const int choice = prompt.Show(nullptr, instruction.c_str(), nullptr, 0).resultId;

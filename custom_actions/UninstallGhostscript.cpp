@@ -23,13 +23,9 @@ bool UserWantsGhostscriptRemoved()
     CTaskDialog question;
     question.AddButton(IDYES, kYesImageId);
     question.AddButton(IDNO, kNoImageId);
-    if (const HANDLE icon =
-            LoadImageW(g_hModule, MAKEINTRESOURCEW(kQuestionIconId), IMAGE_ICON, GetSystemMetrics(SM_CXICON),
-                       GetSystemMetrics(SM_CYICON), LR_CREATEDIBSECTION))
-    {
-        question.m_config.hMainIcon = static_cast<HICON>(icon);
-        question.m_config.dwFlags |= TDF_USE_HICON_MAIN;
-    }
+    question.SetMainIcon(static_cast<HICON>(LoadImageW(g_hModule, MAKEINTRESOURCEW(kQuestionIconId), IMAGE_ICON,
+                                                       GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON),
+                                                       LR_CREATEDIBSECTION)));
     const std::wstring& content = GetResourceString(kExplanationStringId);
     const std::wstring& instruction = GetResourceString(kQuestionStringId);
     return question.Show(nullptr, instruction.c_str(), content.c_str(), TDCBF_YES_BUTTON | TDCBF_NO_BUTTON)

@@ -102,12 +102,8 @@ LRESULT CProgressDialog::OnCommand(WPARAM wParam, LPARAM)
     g_cancelPromptOpen = true;
     {
         CTaskDialog confirmation;
-        if (const HICON icon =
-                LoadIconResource(kCancelIcon, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON)))
-        {
-            confirmation.m_config.hMainIcon = icon; // destroyed with the confirmation
-            confirmation.m_config.dwFlags |= TDF_USE_HICON_MAIN;
-        }
+        confirmation.SetMainIcon(
+            LoadIconResource(kCancelIcon, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON)));
         const std::wstring& content = g_cancelContent.empty() ? GetResourceString(kCancelQuestion) : g_cancelContent;
         const TaskDialogResult answer = confirmation.Show(m_hWnd, g_cancelInstruction.c_str(), content.c_str(),
                                                           TDCBF_YES_BUTTON | TDCBF_NO_BUTTON);

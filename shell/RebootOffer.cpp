@@ -15,17 +15,7 @@ constexpr DWORD kRebootReason = 0x80000001;
 bool AskForReboot()
 {
     CTaskDialog dialog;
-    if (const HICON icon =
-            LoadIconResource(kMainIcon, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON)))
-    {
-        dialog.m_config.hMainIcon = icon;
-        dialog.m_config.dwFlags |= TDF_USE_HICON_MAIN;
-    }
-    else
-    {
-        dialog.m_config.hMainIcon = nullptr;
-        dialog.m_config.dwFlags &= ~TDF_USE_HICON_MAIN;
-    }
+    dialog.SetMainIcon(LoadIconResource(kMainIcon, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON)));
     const std::wstring& content = GetResourceString(kContent);
     const std::wstring& mainInstruction = GetResourceString(kMainInstruction);
     const TaskDialogResult answer = dialog.Show(nullptr, mainInstruction.c_str(), content.c_str(),

@@ -138,8 +138,18 @@ CTaskDialog::CTaskDialog() : m_config{}
 
 CTaskDialog::~CTaskDialog()
 {
+    SetMainIcon(nullptr);
+}
+
+void CTaskDialog::SetMainIcon(HICON icon)
+{
     if ((m_config.dwFlags & TDF_USE_HICON_MAIN) && m_config.hMainIcon)
         DestroyIcon(m_config.hMainIcon);
+    m_config.hMainIcon = icon;
+    if (icon)
+        m_config.dwFlags |= TDF_USE_HICON_MAIN;
+    else
+        m_config.dwFlags &= ~TDF_USE_HICON_MAIN;
 }
 
 HRESULT CTaskDialog::OnBeforeNotify(HWND, UINT, WPARAM, LPARAM, LONG_PTR)

@@ -67,6 +67,9 @@ public:
                                   LONG_PTR callbackData);
 
     void AddButton(int resultId, UINT imageId);
+    // Takes over the icon as the dialog's main icon, destroyed with the
+    // dialog; null leaves the dialog without one.
+    void SetMainIcon(HICON icon);
 
     // Shows the dialog modally on the calling thread. commonButtons: the
     // TDCBF_* bits of OK, Yes, No, Cancel, Retry and Close, each turned into a
