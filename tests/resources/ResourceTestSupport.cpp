@@ -1,9 +1,12 @@
 #include "tests/resources/ResourceTestSupport.h"
 
 #include "core/Holders.h"
+#include "core/Module.h"
+#include "core/ProductSettings.h"
 #include "core/Strings.h"
 #include "core/CriticalSection.h"
 #include "resources/ImagingFactory.h"
+#include "resources/Languages.h"
 #include "resources/LocalizedStrings.h"
 #include "resources/ResourceLibrary.h"
 #include "resources/ThemeCatalogue.h"
@@ -142,4 +145,21 @@ void RunTogether(int threads, const std::function<void(int)>& body)
     SetEvent(start.Get());
     for (std::thread& thread : running)
         thread.join();
+}
+
+void BeginResourceTestProcess()
+{
+    ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+    g_hModule = GetModuleHandleW(nullptr);
+    InstallProgramLogSink();
+    SandboxCurrentUser();
+    InitProductSettings();
+    RegisterShellExtension(FixturePath(L"x64\\GlintPaneShell.dll"));
+    SetLanguage(5);
+}
+
+void EndResourceTestProcess()
+{
+    UnregisterShellExtension();
+    EndCurrentUserSandbox();
 }

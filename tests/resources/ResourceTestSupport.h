@@ -27,6 +27,14 @@ size_t LogMark();
 std::vector<std::wstring> LogLinesSince(size_t mark);
 size_t CountLinesContaining(const std::vector<std::wstring>& lines, const std::wstring& text);
 
+// The process set-up of the programs that reach the resource library: COM on
+// this thread (images are decoded with WIC here), the test program as the
+// library's module, the program's log sink, a sandboxed HKEY_CURRENT_USER with
+// the product settings, the class key naming fixtures\x64\ (so the resource
+// library is found under fixtures\Win32\) and English; and its end.
+void BeginResourceTestProcess();
+void EndResourceTestProcess();
+
 // Unloads the resource library and forgets the theme catalogue and the decoded
 // images made with it, as a process that has not loaded it yet: the next miss
 // loads it again.
