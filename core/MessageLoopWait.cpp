@@ -32,7 +32,13 @@ DWORD WaitWithMessageLoop(const HANDLE& handle, const std::function<bool()>& abo
     const DWORD wakeMask = IsWindows8OrGreater() ? kAllInputWindows8 : kAllInputBeforeWindows8;
     for (;;)
     {
-        const DWORD result = MsgWaitForMultipleObjects(1, &handle, FALSE, INFINITE, wakeMask);
+        // The queue is emptied at most 100 messages at a time, so the wait
+        // must also wake for messages already queued: without
+        // MWMO_INPUTAVAILABLE it wakes only for input that arrived after the
+        // queue was last looked at. The abort callback removes nothing, so
+        // there it wakes for new input only, or it would spin.
+        const DWORD result =
+            MsgWaitForMultipleObjectsEx(1, &handle, INFINITE, wakeMask, abort ? 0 : MWMO_INPUTAVAILABLE);
         if (result != WAIT_OBJECT_0 + 1)
             return result;
 

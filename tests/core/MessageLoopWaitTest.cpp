@@ -118,6 +118,30 @@ TEST(WaitWithMessageLoop, HandlesAtMostOneHundredMessagesPerWakeUp)
     EXPECT_EQ(DrainQueuedMessages(WM_APP), 50);
 }
 
+TEST(WaitWithMessageLoop, MessagesLeftFromAFullWakeUpAreHandledWithoutNewInput)
+{
+    // 150 messages queued before the wait and no input after them: the 50
+    // left by the first wake-up must not wait for the handle. The handle is
+    // signalled only once all 150 are handled, or after a generous wait
+    // that fails the test.
+    CountingWindow counter;
+    UniqueHandle allHandled(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    UniqueHandle done(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    counter.signal = allHandled.Get();
+    counter.signalAt = 150;
+    for (int i = 0; i < 150; ++i)
+        PostMessageW(counter.window.Get(), WM_APP, 0, 0);
+    bool handledInTime = false;
+    std::thread signaller([&] {
+        handledInTime = WaitForSingleObject(allHandled.Get(), 60000) == WAIT_OBJECT_0;
+        SetEvent(done.Get());
+    });
+    EXPECT_EQ(WaitWithMessageLoop(done.Get()), 0u);
+    signaller.join();
+    EXPECT_TRUE(handledInTime);
+    EXPECT_EQ(counter.count, 150);
+}
+
 namespace
 {
 bool s_cancelled = false;
@@ -169,6 +193,32 @@ TEST(WaitWithMessageLoop, AbortCallbackEndsTheWaitWithoutRemovingMessages)
     PostThreadMessageW(GetCurrentThreadId(), WM_APP, 0, 0);
     int calls = 0;
     EXPECT_EQ(WaitWithMessageLoop(never.Get(), [&] { return ++calls == 1; }), kWaitEnded);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(DrainQueuedMessages(WM_APP), 1);
+}
+
+TEST(WaitWithMessageLoop, AbortCallbackIsNotCalledAgainForInputItHasSeen)
+{
+    // The callback looks at the queue without removing anything; the message
+    // stays queued, and only new input may wake the wait again. The handle is
+    // signalled a while after the first call, time enough for a wait that
+    // wakes for queued input to call the callback over and over.
+    UniqueHandle firstCall(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    UniqueHandle done(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    PostThreadMessageW(GetCurrentThreadId(), WM_APP, 0, 0);
+    std::thread signaller([&] {
+        WaitForSingleObject(firstCall.Get(), 60000);
+        Sleep(200);
+        SetEvent(done.Get());
+    });
+    int calls = 0;
+    EXPECT_EQ(WaitWithMessageLoop(done.Get(), [&] {
+        MSG queued;
+        PeekMessageW(&queued, nullptr, 0, 0, PM_NOREMOVE);
+        SetEvent(firstCall.Get());
+        return ++calls > 1000;
+    }), 0u);
+    signaller.join();
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(DrainQueuedMessages(WM_APP), 1);
 }
