@@ -1,7 +1,7 @@
 #include "custom_actions/GhostscriptRemoval.h"
 
 #include "core/Holders.h"
-#include "core/MessageLoopWait.h"
+#include "core/ProcessTreeWait.h"
 #include "core/Registry.h"
 
 #include <shellapi.h>
@@ -71,7 +71,9 @@ void RunGhostscriptUninstaller(const std::wstring& version, REGSAM view)
     if (!ShellExecuteExW(&execute) || !execute.hProcess)
         return;
     const UniqueHandle process(execute.hProcess);
-    WaitWithMessageLoop(process.Get());
+    // Uninstallers that delete their own folder run a copy of themselves
+    // and end at once: the version is gone only when the copy has ended.
+    WaitForProcessTree(process.Get());
 }
 
 void RemoveGhostscriptVersions()

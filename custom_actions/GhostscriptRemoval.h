@@ -12,8 +12,9 @@
 std::wstring FindGhostscriptVersion(REGSAM view);
 
 // Runs the "UninstallString" of the version's uninstall entry in the view,
-// hidden and with "/S", and waits for it while pumping messages. Nothing for
-// an empty version, a missing entry or a command that cannot be started.
+// hidden and with "/S", and waits for it and the processes it started while
+// pumping messages. Nothing for an empty version, a missing entry or a
+// command that cannot be started.
 void RunGhostscriptUninstaller(const std::wstring& version, REGSAM view);
 
 // Up to 10 passes, each running the uninstaller of one version per view; a

@@ -89,6 +89,7 @@ enum class Uninstaller
 {
     Removing,          // removes its keys with /S
     Stubborn,          // never removes them
+    HandingOver,       // hands the removal to a second process and ends at once
     NoUninstallString, // the entry lacks "UninstallString"
     WrongType,         // "UninstallString" is a DWORD
     MissingFile,       // names a program that does not exist
@@ -125,6 +126,9 @@ protected:
 
     void ClearAll()
     {
+        // An uninstaller's process left running would remove keys and record
+        // runs in the next test.
+        EndProcesses(L"uninstgs.exe");
         ClearGhostscript(KEY_WOW64_32KEY);
         ClearGhostscript(KEY_WOW64_64KEY);
         std::error_code ignored;
@@ -138,8 +142,9 @@ protected:
         const std::wstring folder = m_root + version + L"-" + ViewName(view) + L"\\";
         std::filesystem::create_directories(std::filesystem::path(folder));
         const std::wstring program = folder + L"uninstgs.exe";
-        const wchar_t* standIn = kind == Uninstaller::Stubborn ? L"StubbornGhostscriptUninstaller.exe"
-                                                               : L"GhostscriptUninstaller.exe";
+        const wchar_t* standIn = kind == Uninstaller::Stubborn      ? L"StubbornGhostscriptUninstaller.exe"
+                                 : kind == Uninstaller::HandingOver ? L"HandOverGhostscriptUninstaller.exe"
+                                                                    : L"GhostscriptUninstaller.exe";
         ASSERT_TRUE(CopyFileW((TestProgramFolder() + standIn).c_str(), program.c_str(), FALSE));
 
         CreateKey(std::wstring(kGhostscriptVersionsKey) + L"\\" + version, view);
@@ -216,6 +221,16 @@ TEST_F(GhostscriptTest, StubbornUninstallerRunsTenTimes)
     RemoveGhostscriptVersions();
     EXPECT_EQ(Runs(), RunList(10, "9.52-32 /S"));
     EXPECT_TRUE(IsInstalled(L"9.52", KEY_WOW64_32KEY));
+}
+
+TEST_F(GhostscriptTest, UninstallersThatHandOverAreWaitedForUntilTheirWorkIsDone)
+{
+    Install(L"9.26", KEY_WOW64_32KEY, Uninstaller::HandingOver);
+    Install(L"9.52", KEY_WOW64_32KEY, Uninstaller::HandingOver);
+    RemoveGhostscriptVersions();
+    EXPECT_EQ(Runs(), (RunList{"9.52-32 /S", "9.52-32 /S /handed-over", "9.26-32 /S", "9.26-32 /S /handed-over"}));
+    EXPECT_FALSE(IsInstalled(L"9.52", KEY_WOW64_32KEY));
+    EXPECT_FALSE(IsInstalled(L"9.26", KEY_WOW64_32KEY));
 }
 
 TEST_F(GhostscriptTest, NoGhostscriptKeyRunsNothing)
