@@ -32,7 +32,8 @@ std::vector<UniqueHandle> StartedBy(HANDLE parent)
         return children;
     PROCESSENTRY32W entry = {};
     entry.dwSize = sizeof(entry);
-    for (BOOL more = Process32FirstW(snapshot.Get(), &entry); more; more = Process32NextW(snapshot.Get(), &entry))
+    for (BOOL more = Process32FirstW(snapshot.Get(), &entry); more;
+         more = Process32NextW(snapshot.Get(), &entry))
     {
         if (entry.th32ParentProcessID != parentId)
             continue;

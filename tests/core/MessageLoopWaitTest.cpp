@@ -132,10 +132,12 @@ TEST(WaitWithMessageLoop, MessagesLeftFromAFullWakeUpAreHandledWithoutNewInput)
     for (int i = 0; i < 150; ++i)
         PostMessageW(counter.window.Get(), WM_APP, 0, 0);
     bool handledInTime = false;
-    std::thread signaller([&] {
-        handledInTime = WaitForSingleObject(allHandled.Get(), 60000) == WAIT_OBJECT_0;
-        SetEvent(done.Get());
-    });
+    std::thread signaller(
+        [&]
+        {
+            handledInTime = WaitForSingleObject(allHandled.Get(), 60000) == WAIT_OBJECT_0;
+            SetEvent(done.Get());
+        });
     EXPECT_EQ(WaitWithMessageLoop(done.Get()), 0u);
     signaller.join();
     EXPECT_TRUE(handledInTime);
@@ -206,18 +208,22 @@ TEST(WaitWithMessageLoop, AbortCallbackIsNotCalledAgainForInputItHasSeen)
     UniqueHandle firstCall(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     UniqueHandle done(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     PostThreadMessageW(GetCurrentThreadId(), WM_APP, 0, 0);
-    std::thread signaller([&] {
-        WaitForSingleObject(firstCall.Get(), 60000);
-        Sleep(200);
-        SetEvent(done.Get());
-    });
+    std::thread signaller(
+        [&]
+        {
+            WaitForSingleObject(firstCall.Get(), 60000);
+            Sleep(200);
+            SetEvent(done.Get());
+        });
     int calls = 0;
-    EXPECT_EQ(WaitWithMessageLoop(done.Get(), [&] {
+    const auto lookWithoutRemoving = [&]
+    {
         MSG queued;
         PeekMessageW(&queued, nullptr, 0, 0, PM_NOREMOVE);
         SetEvent(firstCall.Get());
         return ++calls > 1000;
-    }), 0u);
+    };
+    EXPECT_EQ(WaitWithMessageLoop(done.Get(), lookWithoutRemoving), 0u);
     signaller.join();
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(DrainQueuedMessages(WM_APP), 1);

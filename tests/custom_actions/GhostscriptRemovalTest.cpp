@@ -228,7 +228,8 @@ TEST_F(GhostscriptTest, UninstallersThatHandOverAreWaitedForUntilTheirWorkIsDone
     Install(L"9.26", KEY_WOW64_32KEY, Uninstaller::HandingOver);
     Install(L"9.52", KEY_WOW64_32KEY, Uninstaller::HandingOver);
     RemoveGhostscriptVersions();
-    EXPECT_EQ(Runs(), (RunList{"9.52-32 /S", "9.52-32 /S /handed-over", "9.26-32 /S", "9.26-32 /S /handed-over"}));
+    EXPECT_EQ(Runs(),
+              (RunList{"9.52-32 /S", "9.52-32 /S /handed-over", "9.26-32 /S", "9.26-32 /S /handed-over"}));
     EXPECT_FALSE(IsInstalled(L"9.52", KEY_WOW64_32KEY));
     EXPECT_FALSE(IsInstalled(L"9.26", KEY_WOW64_32KEY));
 }
