@@ -1,7 +1,7 @@
 // Benchmark of the process actions: loads GlintPaneCA.dll, runs its three
 // actions on a real installer session and unloads it, many times, against a
 // baseline DLL that makes only the same system calls; measures the CPU time
-// that WaitWithMessageLoop spends waiting two seconds for a process; prints
+// that WaitWithMessageLoop spends waiting ten seconds for a process; prints
 // the DLL's size and the DLLs it imports.
 //     actions_bench.exe [rounds]
 // Every load of GlintPaneCA.dll takes a TLS index that its unload does not give
@@ -25,6 +25,10 @@
 namespace
 {
 using Action = UINT(__stdcall*)(MSIHANDLE);
+
+// The thread's CPU clock advances in 10 ms steps: over ten seconds one step
+// is a tenth of a percent of the wait.
+constexpr DWORD c_waitMilliseconds = 10000;
 
 std::wstring BenchFolder()
 {
@@ -93,7 +97,7 @@ uint64_t ThreadCpu100ns()
     return value(kernel) + value(user);
 }
 
-// CPU time of this thread while WaitWithMessageLoop waits for a child that sleeps two seconds.
+// CPU time of this thread while WaitWithMessageLoop waits for a child that sleeps c_waitMilliseconds.
 void MeasureWaitCpu()
 {
     wchar_t self[MAX_PATH] = {};
@@ -178,7 +182,7 @@ int main(int argc, char** argv)
 {
     if (argc > 1 && std::strcmp(argv[1], "--sleep") == 0)
     {
-        Sleep(2000);
+        Sleep(c_waitMilliseconds);
         return 0;
     }
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 200;
