@@ -13,7 +13,8 @@ public:
     ProgressTask& operator=(const ProgressTask&) = delete;
 
     // Asks the running task to stop. Called on the dialog's thread while Run
-    // may be running: the task synchronises the two itself.
+    // may be running: the task synchronises the two itself. It must not wait
+    // for the worker, whose end waits for a Cancel under way.
     virtual void Cancel() = 0;
     // The work, on the worker thread.
     virtual void Run() = 0;
