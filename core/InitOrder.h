@@ -17,7 +17,9 @@
 // The later globals, all destroyed before the exit clean-up runs. Each is
 // built after what its destructor may still use, and so destroyed before it:
 // the log first (every later destructor may log), the open dialogs before the
-// progress dialog (whose destructor ends its window, which leaves the set).
+// progress dialog (whose destructor ends its window, which leaves the set),
+// the progress dialogs' task holders before the progress dialog (whose
+// destructor leaves them).
 #define INIT_ORDER_LOG_LOCK 1160
 #define INIT_ORDER_LOG_SINK 1170
 #define INIT_ORDER_OPEN_DIALOGS 1180
@@ -32,4 +34,5 @@
 #define INIT_ORDER_CANCEL_CONTENT 1270
 #define INIT_ORDER_CANCEL_INSTRUCTION 1280
 #define INIT_ORDER_PROGRESS_ITEM_NAME 1290
+#define INIT_ORDER_PROGRESS_TASK_HOLDERS 1295
 #define INIT_ORDER_PROGRESS_DIALOG 1300

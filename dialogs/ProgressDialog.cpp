@@ -2,6 +2,9 @@
 
 #include <commctrl.h>
 
+#include <mutex>
+#include <set>
+
 #include "core/InitOrder.h"
 #include "core/LibraryActivation.h"
 #include "core/Strings.h"
@@ -14,6 +17,20 @@
 std::wstring g_cancelContent GLINT_INIT_ORDER(INIT_ORDER_CANCEL_CONTENT);
 std::wstring g_cancelInstruction GLINT_INIT_ORDER(INIT_ORDER_CANCEL_INSTRUCTION);
 std::string g_progressItemName GLINT_INIT_ORDER(INIT_ORDER_PROGRESS_ITEM_NAME);
+
+namespace
+{
+// The progress dialogs that have started a task. A worker clears their
+// pointers to an auto-delete task before it deletes the task; a dialog holds
+// the lock while it uses its pointer.
+struct TaskHolders
+{
+    std::mutex lock;
+    std::set<CProgressDialog*> dialogs;
+};
+TaskHolders s_taskHolders GLINT_INIT_ORDER(INIT_ORDER_PROGRESS_TASK_HOLDERS);
+} // namespace
+
 CProgressDialog g_progressDialog GLINT_INIT_ORDER(INIT_ORDER_PROGRESS_DIALOG);
 std::atomic<bool> g_cancelRequested{false};
 std::atomic<bool> g_cancelPromptOpen{false};
@@ -67,6 +84,20 @@ void PlaceOverWrappedParent(HWND dialog)
 }
 } // namespace
 
+void ForgetProgressTask(ProgressTask* task)
+{
+    const std::lock_guard<std::mutex> lock(s_taskHolders.lock);
+    for (CProgressDialog* dialog : s_taskHolders.dialogs)
+        if (dialog->m_task == task)
+            dialog->m_task = nullptr;
+}
+
+CProgressDialog::~CProgressDialog()
+{
+    const std::lock_guard<std::mutex> lock(s_taskHolders.lock);
+    s_taskHolders.dialogs.erase(this);
+}
+
 UINT CProgressDialog::GetTemplateId()
 {
     return kProgressTemplate;
@@ -81,8 +112,14 @@ BOOL CProgressDialog::OnInitDialog(WPARAM wParam, LPARAM lParam)
     m_progressBar = CreateProgressBar(m_hWnd);
     PlaceOverWrappedParent(m_hWnd);
     UpdateProgress(0);
-    if (m_task)
-        m_task->Start();
+    {
+        const std::lock_guard<std::mutex> lock(s_taskHolders.lock);
+        if (m_task)
+        {
+            s_taskHolders.dialogs.insert(this);
+            m_task->Start();
+        }
+    }
     return TRUE;
 }
 
@@ -110,8 +147,11 @@ LRESULT CProgressDialog::OnCommand(WPARAM wParam, LPARAM)
         if (answer.resultId == IDYES)
         {
             g_cancelRequested = true;
-            if (m_task)
-                m_task->Cancel();
+            {
+                const std::lock_guard<std::mutex> lock(s_taskHolders.lock);
+                if (m_task)
+                    m_task->Cancel();
+            }
             EndDialog(m_hWnd, 0);
         }
     }

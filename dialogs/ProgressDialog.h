@@ -15,6 +15,10 @@
 class CProgressDialog : public CDialog
 {
 public:
+    CProgressDialog() = default;
+    // Leaves the dialogs whose task pointer a worker may clear.
+    ~CProgressDialog() override;
+
     // Cancel (or Esc): asks the user; on Yes the task is cancelled and the
     // dialog ends with 0 at once, without waiting for the worker.
     LRESULT OnCommand(WPARAM wParam, LPARAM lParam) override;
@@ -28,7 +32,9 @@ public:
     void UpdateProgress(uint64_t percent);
 
     HWND m_progressBar = nullptr;
-    ProgressTask* m_task = nullptr; // not owned
+    // Not owned; set before the dialog is made. The worker of an auto-delete
+    // task clears it before it deletes the task.
+    ProgressTask* m_task = nullptr;
 };
 
 // The texts of the cancel confirmation (an empty content shows the library's

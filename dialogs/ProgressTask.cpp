@@ -5,21 +5,41 @@
 
 #include <process.h>
 
+namespace
+{
+// The library's module, found from an address of its own code; with
+// addReference the caller owns one more reference on it.
+HMODULE ThisLibrary(bool addReference)
+{
+    HMODULE library = nullptr;
+    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                           (addReference ? 0 : GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT),
+                       reinterpret_cast<const wchar_t*>(&ThisLibrary), &library);
+    return library;
+}
+} // namespace
+
 bool ProgressTask::Start()
 {
     if (InterlockedExchange(&m_running, 1) == 1)
         return false;
     m_thread.Reset();
 
+    // The C runtime's thread start takes no reference on the library, so the
+    // worker gets one of its own, taken here before a caller can free the
+    // library and released as the worker exits: Run may outlive the caller.
+    UniqueHModule reference(ThisLibrary(true));
     // Made suspended so that the handle is stored before the worker can run
     // (and delete an auto-delete task); only the local copy is used after it.
-    const HANDLE thread = reinterpret_cast<HANDLE>(
-        _beginthreadex(nullptr, 0, ProgressThreadProc, this, CREATE_SUSPENDED, &m_threadId));
+    const HANDLE thread = reference ? reinterpret_cast<HANDLE>(_beginthreadex(
+                                          nullptr, 0, ProgressThreadProc, this, CREATE_SUSPENDED, &m_threadId))
+                                    : nullptr;
     if (!thread)
     {
         InterlockedExchange(&m_running, 0);
         return false;
     }
+    reference.Detach(); // the worker's now
     m_thread.Reset(thread);
     ResumeThread(thread);
     return true;
@@ -34,11 +54,22 @@ unsigned __stdcall ProgressThreadProc(void* parameter)
         task->Run();
         return true;
     });
+    if (autoDelete)
+    {
+        // No dialog may reach the task once it is deleted; forgotten while it
+        // still counts as running, so that no dialog starts it again either.
+        CatchAtBoundary(L"ProgressTask release", false, [&] {
+            ForgetProgressTask(task);
+            return true;
+        });
+    }
     InterlockedExchange(&task->m_running, 0);
     if (autoDelete)
         CatchAtBoundary(L"ProgressTask deletion", false, [&] {
             delete task;
             return true;
         });
-    return 0;
+    // Ends the thread with the reference that Start took for it; the library
+    // may unload here, so no code of it runs after this call.
+    FreeLibraryAndExitThread(ThisLibrary(false), 0);
 }

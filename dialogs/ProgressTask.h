@@ -13,14 +13,16 @@ public:
     ProgressTask& operator=(const ProgressTask&) = delete;
 
     // Asks the running task to stop. Called on the dialog's thread while Run
-    // may be running: the task synchronises the two itself.
+    // may be running: the task synchronises the two itself. It must not wait
+    // for the worker, whose end waits for a Cancel under way.
     virtual void Cancel() = 0;
     // The work, on the worker thread.
     virtual void Run() = 0;
 
     // Starts Run on a new worker thread unless one of this task still runs.
-    // True when a thread was started. An auto-delete task may be gone by the
-    // time this returns.
+    // True when a thread was started. The worker holds a reference on the
+    // library until it ends. An auto-delete task may be gone by the time this
+    // returns.
     bool Start();
 
     UniqueHandle m_thread; // the last worker thread, kept until the next start or the task's end
@@ -30,5 +32,11 @@ public:
 };
 
 // The worker thread's start routine: re-applies the UI language, runs the
-// task and, for an auto-delete task, deletes it. No exception leaves it.
+// task and, for an auto-delete task, makes the progress dialogs forget it and
+// deletes it; then frees its reference on the library as it exits. No
+// exception leaves it.
 unsigned __stdcall ProgressThreadProc(void* task);
+
+// Clears every progress dialog's pointer to the task (dialogs/ProgressDialog.cpp),
+// under the lock that the dialogs hold while they use that pointer.
+void ForgetProgressTask(ProgressTask* task);

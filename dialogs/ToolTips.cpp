@@ -64,6 +64,8 @@ std::wstring FirstLineOfString(UINT id)
     return text;
 }
 
+// A state without text (its string missing from the resource library) gives
+// no entry, so that the list never shows an empty one (", , " or "[, x]").
 void AddEntry(std::wstring& entries, const std::wstring& entry)
 {
     if (!entry.empty())

@@ -151,21 +151,66 @@ TEST_F(DialogBase, TemplatesThatCannotBeUsedOpenNothing)
     EXPECT_FALSE(g_openDialogs.Contains(&dialog));
 }
 
+namespace
+{
+// A child wrapper that records its key when it is deleted.
+class DeletionRecordingControl : public CWnd
+{
+public:
+    DeletionRecordingControl(HWND window, uint32_t key, std::vector<uint32_t>* deleted)
+        : CWnd(window), m_key(key), m_deleted(deleted)
+    {
+    }
+    ~DeletionRecordingControl() override { m_deleted->push_back(m_key); }
+
+private:
+    uint32_t m_key;
+    std::vector<uint32_t>* m_deleted;
+};
+
+// Wrappers under keys 1 and 3 with a null entry between them, which is
+// skipped: a loop that stopped or dereferenced there would leave key 3 or crash.
+void AddChildWrappers(CDialog& dialog, std::vector<uint32_t>* deleted)
+{
+    dialog.m_childWrappers[1] = new DeletionRecordingControl(GetDlgItem(dialog.m_hWnd, kButtonId), 1, deleted);
+    dialog.m_childWrappers[2] = nullptr;
+    dialog.m_childWrappers[3] = new DeletionRecordingControl(GetDlgItem(dialog.m_hWnd, kStaticId), 3, deleted);
+}
+} // namespace
+
 TEST_F(DialogBase, DestroyingTheObjectDestroysItsWindowAndChildWrappers)
 {
     const DialogTemplate dialogTemplate(L"Owned", kControls);
     auto dialog = std::make_unique<TestDialog>();
     ASSERT_NE(dialog->CreateIndirect(dialogTemplate.Get(), nullptr, 0), nullptr);
     const HWND window = dialog->m_hWnd;
-    auto* child = new RecordingControl(GetDlgItem(window, kButtonId));
-    dialog->m_childWrappers[1] = child;
-    dialog->m_childWrappers[2] = nullptr;
+    std::vector<uint32_t> deleted;
+    AddChildWrappers(*dialog, &deleted);
     const size_t mark = LogMark();
     CDialog* address = dialog.get();
     dialog.reset();
     EXPECT_FALSE(IsWindow(window));
     EXPECT_FALSE(g_openDialogs.Contains(address));
     EXPECT_EQ(LoggedSince(mark, L"CDialog removed"), std::vector<std::wstring>{L"CDialog removed Owned - 0 active"});
+    EXPECT_EQ(deleted, (std::vector<uint32_t>{1, 3}));
+}
+
+TEST_F(DialogBase, WindowsEndDeletesTheChildWrappersAndUnbindsTheObject)
+{
+    const DialogTemplate dialogTemplate(L"Ending", kControls);
+    std::vector<uint32_t> deleted;
+    {
+        TestDialog dialog;
+        ASSERT_NE(dialog.CreateIndirect(dialogTemplate.Get(), nullptr, 0), nullptr);
+        const HWND window = dialog.m_hWnd;
+        AddChildWrappers(dialog, &deleted);
+        DestroyWindow(window);
+        EXPECT_EQ(deleted, (std::vector<uint32_t>{1, 3}));
+        EXPECT_TRUE(dialog.m_childWrappers.empty());
+        EXPECT_EQ(dialog.m_hWnd, nullptr);
+    }
+    // The object's own end deletes no wrapper a second time.
+    EXPECT_EQ(deleted, (std::vector<uint32_t>{1, 3}));
 }
 
 TEST_F(DialogBase, ActivationSwitchesAreLoggedAndTracked)

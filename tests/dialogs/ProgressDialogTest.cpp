@@ -9,16 +9,22 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
+#include <new>
 #include <thread>
 
 namespace
 {
 constexpr DWORD kPatience = 10000;
 constexpr int kYesButton = 100, kNoButton = 101; // control ids of the confirmation's buttons, in order
+constexpr int32_t kEnglish = 5, kGerman = 7;
+constexpr INT_PTR kFinished = 7; // the result of a dialog that its finished task ends
 
-// Reports a percentage to its dialog from the worker, then runs until cancelled.
+// Reports a percentage to its dialog from the worker, then runs until cancelled
+// or released; a finishing task then reports 100% and ends its dialog, as a
+// task closes its dialog when its work is done.
 class ReportingTask : public ProgressTask
 {
 public:
@@ -39,6 +45,12 @@ public:
             m_dialog->UpdateProgress(m_percent);
         SetEvent(m_reported.Get());
         WaitForSingleObject(m_release.Get(), kPatience);
+        if (m_finishes && m_dialog)
+        {
+            m_dialog->UpdateProgress(100);
+            m_finalTitle = WindowText(m_dialog->m_hWnd);
+            EndDialog(m_dialog->m_hWnd, kFinished);
+        }
     }
     bool EndsWithin(DWORD milliseconds) const
     {
@@ -47,6 +59,8 @@ public:
 
     CProgressDialog* m_dialog = nullptr;
     uint64_t m_percent = 42;
+    bool m_finishes = false;
+    std::wstring m_finalTitle; // read once the worker has ended
     UniqueHandle m_reported;
     UniqueHandle m_release;
     std::atomic<int> m_cancels{0};
@@ -73,6 +87,7 @@ public:
 
     std::atomic<bool> m_found{false};
     std::atomic<bool> m_promptOpenFlag{false};
+    std::wstring m_progressTitle; // the progress dialog's title while the confirmation was open; read after Done
 
 private:
     struct Search
@@ -111,6 +126,7 @@ private:
         {
             m_found = true;
             m_promptOpenFlag = g_cancelPromptOpen.load();
+            m_progressTitle = WindowText(progress);
             PostMessageW(confirmation, TDM_CLICK_BUTTON, button, 0);
             while (IsWindow(confirmation) && GetTickCount() - start < 2 * patience)
                 Sleep(20);
@@ -127,11 +143,12 @@ class ProgressDialog : public ::testing::Test
 protected:
     void SetUp() override
     {
-        SetLanguage(5);
+        SetLanguage(kEnglish);
         g_cancelRequested = false;
     }
     void TearDown() override
     {
+        SetLanguage(kEnglish);
         g_progressItemName.clear();
         g_cancelRequested = false;
     }
@@ -239,11 +256,14 @@ TEST_F(ProgressDialog, CancelThenYesCancelsOnceAndEndsTheDialogAtOnce)
     ReportingTask task;
     AnnouncedProgressDialog dialog;
     dialog.m_task = &task;
+    task.m_dialog = &dialog;
     std::unique_ptr<ConfirmationClicker> clicker;
     std::thread presser([&] {
         for (int i = 0; i < 500 && !dialog.m_window; ++i)
             Sleep(20);
-        if (const HWND progress = dialog.m_window)
+        // Cancel is pressed once the worker has reported.
+        const HWND progress = dialog.m_window;
+        if (progress && WaitForSingleObject(task.m_reported.Get(), kPatience) == WAIT_OBJECT_0)
         {
             clicker = std::make_unique<ConfirmationClicker>(progress, kYesButton);
             PostMessageW(progress, WM_COMMAND, IDCANCEL, 0);
@@ -253,7 +273,9 @@ TEST_F(ProgressDialog, CancelThenYesCancelsOnceAndEndsTheDialogAtOnce)
     EXPECT_EQ(dialog.DoModal(nullptr, 0), 0);
     presser.join();
     ASSERT_TRUE(clicker);
+    const std::wstring titleDuringConfirmation = clicker->m_progressTitle;
     clicker.reset();
+    EXPECT_EQ(titleDuringConfirmation, L"Working on  - 42%");
     EXPECT_TRUE(g_cancelRequested);
     EXPECT_FALSE(g_cancelPromptOpen);
     EXPECT_TRUE(task.EndsWithin(kPatience));
@@ -274,4 +296,120 @@ TEST_F(ProgressDialog, DialogDestroyedWhileItsWorkerRuns)
     SetEvent(task.m_release.Get());
     EXPECT_TRUE(task.EndsWithin(kPatience));
     EXPECT_EQ(task.m_running, 0);
+}
+
+TEST_F(ProgressDialog, WorkerReappliesTheUILanguageBeforeItRuns)
+{
+    // The index is German while the language in use is still English: only
+    // the worker's own SetLanguage makes its report German.
+    g_languageIndex = kGerman;
+    ReportingTask task;
+    CProgressDialog dialog;
+    task.m_dialog = &dialog;
+    dialog.m_task = &task;
+    g_progressItemName = "Bilder";
+    dialog.Create(nullptr, 0);
+    ASSERT_NE(dialog.m_hWnd, nullptr);
+    ASSERT_EQ(WaitWithMessageLoop(task.m_reported.Get()), 0u);
+    EXPECT_EQ(WindowText(dialog.m_hWnd), L"In Bearbeitung: Bilder - 42%");
+    task.Cancel();
+    EXPECT_TRUE(task.EndsWithin(kPatience));
+    DestroyWindow(dialog.m_hWnd);
+}
+
+TEST_F(ProgressDialog, TaskThatFinishesEndsItsModalDialog)
+{
+    ReportingTask task;
+    CProgressDialog dialog;
+    task.m_dialog = &dialog;
+    task.m_finishes = true;
+    SetEvent(task.m_release.Get());
+    dialog.m_task = &task;
+    EXPECT_EQ(dialog.DoModal(nullptr, 0), kFinished);
+    EXPECT_TRUE(task.EndsWithin(kPatience));
+    EXPECT_EQ(task.m_finalTitle, L"Working on  - 100%");
+    EXPECT_EQ(task.m_running, 0);
+    EXPECT_EQ(task.m_cancels.load(), 0);
+    EXPECT_FALSE(g_cancelRequested);
+    // Not auto-delete: the dialog keeps its task.
+    EXPECT_EQ(dialog.m_task, &task);
+}
+
+namespace
+{
+// What became of a deleted SelfDeletingTask. One at a time.
+struct DeletionRecord
+{
+    UniqueHandle deleted{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+    std::atomic<int> callsAfterDeletion{0};
+    ProgressTask* tombstone = nullptr;
+};
+DeletionRecord* s_deletionRecord = nullptr;
+
+// Built into the storage of a deleted task, so that a later use of the
+// deleted task is counted instead of reaching freed memory.
+class DeletedTask : public ProgressTask
+{
+public:
+    void Cancel() override { ++s_deletionRecord->callsAfterDeletion; }
+    void Run() override { ++s_deletionRecord->callsAfterDeletion; }
+};
+
+// An auto-delete task that reports 100% and ends; its storage is kept for a DeletedTask.
+class SelfDeletingTask : public ProgressTask
+{
+public:
+    explicit SelfDeletingTask(CProgressDialog* dialog) : m_dialog(dialog) { m_autoDelete = true; }
+    static void* operator new(size_t size) { return ::operator new(std::max(size, sizeof(DeletedTask))); }
+    static void operator delete(void* storage)
+    {
+        s_deletionRecord->tombstone = new (storage) DeletedTask;
+        SetEvent(s_deletionRecord->deleted.Get());
+    }
+
+    void Cancel() override {}
+    void Run() override { m_dialog->UpdateProgress(100); }
+
+private:
+    CProgressDialog* m_dialog;
+};
+} // namespace
+
+TEST_F(ProgressDialog, DeletedAutoDeleteTaskIsNeitherCancelledNorStartedAgain)
+{
+    DeletionRecord record;
+    s_deletionRecord = &record;
+    CProgressDialog dialog;
+    dialog.m_task = new SelfDeletingTask(&dialog);
+    dialog.Create(nullptr, 0);
+    ASSERT_NE(dialog.m_hWnd, nullptr);
+    ASSERT_EQ(WaitWithMessageLoop(record.deleted.Get()), 0u);
+    ASSERT_TRUE(record.tombstone);
+    EXPECT_EQ(WindowText(dialog.m_hWnd), L"Working on  - 100%");
+    EXPECT_EQ(dialog.m_task, nullptr);
+
+    // Cancel answered Yes after the task has ended: there is no task to cancel.
+    {
+        ConfirmationClicker clicker(dialog.m_hWnd, kYesButton);
+        PostMessageW(dialog.m_hWnd, WM_COMMAND, IDCANCEL, 0);
+        ASSERT_EQ(WaitWithMessageLoop(clicker.Done()), 0u);
+        EXPECT_TRUE(clicker.m_found);
+    }
+    EXPECT_TRUE(g_cancelRequested);
+    EXPECT_EQ(record.callsAfterDeletion.load(), 0);
+
+    // The dialog made once more starts nothing.
+    DestroyWindow(dialog.m_hWnd);
+    dialog.Create(nullptr, 0);
+    ASSERT_NE(dialog.m_hWnd, nullptr);
+    EXPECT_FALSE(record.tombstone->m_thread);
+    EXPECT_EQ(record.tombstone->m_running, 0);
+    EXPECT_EQ(record.callsAfterDeletion.load(), 0);
+    DestroyWindow(dialog.m_hWnd);
+
+    if (const HANDLE worker = record.tombstone->m_thread.Get())
+        WaitForSingleObject(worker, kPatience);
+    record.tombstone->~ProgressTask();
+    ::operator delete(record.tombstone);
+    s_deletionRecord = nullptr;
 }

@@ -5,6 +5,7 @@
 #include "core/LibraryActivation.h"
 #include "resources/GdiObjectHolder.h"
 #include "resources/Languages.h"
+#include "resources/LocalizedStrings.h"
 #include "ui/OverlayRecordCopies.h"
 #include "ui/WindowProperties.h"
 
@@ -243,6 +244,70 @@ TEST_F(ToolTips, StateListFollowsTheControlsProperties)
     m_dialog.m_answer = nullptr;
     set(kPropTooltipStates, 3);
     EXPECT_EQ(Ask(kSentenceId).text, L"Switches it");
+}
+
+namespace
+{
+// Makes strings of the UI language empty for as long as it lives, as in a
+// resource library that lacks them. The cached texts are changed in place and
+// restored, since the cache hands out references to them.
+class EmptiedStrings
+{
+public:
+    explicit EmptiedStrings(std::initializer_list<UINT> ids)
+    {
+        const std::lock_guard<std::recursive_mutex> lock(g_stringCacheLock);
+        for (const UINT id : ids)
+        {
+            std::wstring& text = const_cast<std::wstring&>(GetResourceString(id));
+            m_saved.emplace_back(&text, text);
+            text.clear();
+        }
+    }
+    ~EmptiedStrings()
+    {
+        const std::lock_guard<std::recursive_mutex> lock(g_stringCacheLock);
+        for (auto& [text, saved] : m_saved)
+            *text = saved;
+    }
+
+private:
+    std::vector<std::pair<std::wstring*, std::wstring>> m_saved;
+};
+} // namespace
+
+TEST_F(ToolTips, StateListLeavesOutStatesWithoutText)
+{
+    constexpr UINT kModified = 10259, kIndeterminate = 214, kDefault = 10267;
+    CWnd& control = *m_wrappers[0];
+    const auto set = [&](const wchar_t* name, UINT_PTR value) {
+        control.SetProperty(name, reinterpret_cast<HANDLE>(value));
+    };
+    OverlayRecord on;
+    on.overlayResourceID = 130;
+    HookTitle(L"Toggle\nSwitches it");
+    set(kPropTooltipStates, 2);
+    set(kPropModified, 1);
+    set(kPropIndeterminate, 1);
+    control.SetProperty(kPropOverlay0, CopyOverlayRecord(on));
+
+    // A state without text gives no entry: no ", , " and no empty first or last entry.
+    const struct
+    {
+        std::initializer_list<UINT> emptied;
+        const wchar_t* text;
+    } cases[] = {
+        {{kModified}, L"Switches it\n[On, Mixed, Default setting]"},
+        {{kModified, kIndeterminate, kDefault}, L"Switches it\n[On]"},
+        {{130, kModified, kDefault}, L"Switches it\n[Mixed]"},
+        {{130, kModified, kIndeterminate, kDefault}, L"Switches it"},
+    };
+    for (const auto& c : cases)
+    {
+        const EmptiedStrings emptied(c.emptied);
+        EXPECT_EQ(Ask(kSentenceId).text, c.text) << *c.emptied.begin() << " and " << c.emptied.size() - 1 << " more";
+    }
+    EXPECT_EQ(Ask(kSentenceId).text, L"Switches it\n[On, Modified, Mixed, Default setting]");
 }
 
 TEST_F(ToolTips, HookAndMissingPiecesDecideWhetherThereIsATooltip)

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Holders.h"
 #include "tests/core/TestLogSink.h"
 #include "tests/fixtures/ShutdownProbe.h"
 #include "tests/resources/CompositionTestImages.h"
@@ -164,10 +165,10 @@ TEST(ShutdownTools, UnloadPassesTheLoadOrderBackwards)
     // The later globals, last built first, all before the exit clean-up runs;
     // then the screen DPI and the imaging globals, the imaging lock last.
     const char* const expected[] = {
-        "PROGRESS_DIALOG", "PROGRESS_ITEM_NAME", "CANCEL_INSTRUCTION", "CANCEL_CONTENT", "BUTTON_SOUND",
-        "MAX_BITMAP_SIZE_ONCE", "LIBRARY_CONTEXT", "STRING_CACHE_LOCK", "STRING_CACHE", "LANGUAGE_TABLE",
-        "SETTINGS_KEY_PATH", "PRODUCT_NAME", "OPEN_DIALOGS", "LOG_SINK", "LOG_LOCK", "EXIT_CLEANUP",
-        "SCREEN_DPI", "THEME_CATALOGUE", "IMAGE_CACHE", "IMAGING_FACTORY", "IMAGING_LOCK"};
+        "PROGRESS_DIALOG", "PROGRESS_TASK_HOLDERS", "PROGRESS_ITEM_NAME", "CANCEL_INSTRUCTION", "CANCEL_CONTENT",
+        "BUTTON_SOUND", "MAX_BITMAP_SIZE_ONCE", "LIBRARY_CONTEXT", "STRING_CACHE_LOCK", "STRING_CACHE",
+        "LANGUAGE_TABLE", "SETTINGS_KEY_PATH", "PRODUCT_NAME", "OPEN_DIALOGS", "LOG_SINK", "LOG_LOCK",
+        "EXIT_CLEANUP", "SCREEN_DPI", "THEME_CATALOGUE", "IMAGE_CACHE", "IMAGING_FACTORY", "IMAGING_LOCK"};
     ASSERT_EQ(count, std::size(expected));
     bool cleanedUp = false;
     for (size_t i = 0; i < count; ++i)
@@ -178,6 +179,26 @@ TEST(ShutdownTools, UnloadPassesTheLoadOrderBackwards)
         EXPECT_EQ(steps[i].shuttingDown, cleanedUp) << expected[i];
         EXPECT_EQ(steps[i].cachedImages, cleanedUp ? 0u : 1u) << expected[i];
     }
+}
+
+TEST(ShutdownTools, ProgressWorkerKeepsTheLibraryLoadedUntilItEnds)
+{
+    Probe probe;
+    ASSERT_TRUE(probe.Loaded());
+    const UniqueHandle release(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    const UniqueHandle worker(probe.Get<HANDLE(HANDLE)>("ProbeStartProgressTask")(release.Get()));
+    ASSERT_TRUE(worker);
+    probe.Free();
+
+    // The task still runs in the probe's code, which its worker's reference keeps.
+    ASSERT_NE(GetModuleHandleW(L"ShutdownProbe.dll"), nullptr);
+    SetEvent(release.Get());
+    ASSERT_EQ(WaitForSingleObject(worker.Get(), 10000), WAIT_OBJECT_0);
+    DWORD exitCode = 1;
+    EXPECT_TRUE(GetExitCodeThread(worker.Get(), &exitCode));
+    EXPECT_EQ(exitCode, 0u);
+    // The worker's end released the last reference.
+    EXPECT_EQ(GetModuleHandleW(L"ShutdownProbe.dll"), nullptr);
 }
 
 TEST(ShutdownTools, RunsOnlyWithTrueAndOnlyOnce)
