@@ -31,12 +31,13 @@ glint_prefix_has_display() { [ "${1%-nodisplay}" = "$1" ]; }
 
 # Every prefix is a clone of a template of its architecture, made once by
 # wineboot beside the run's root, so that the runs of one build tree (tests,
-# demo, benchmarks) share it. A prefix is 600 MB (32-bit) or 1.3 GB (64-bit) of
-# Wine's own program and library files, which Wine only reads: a clone shares
-# those with its template by hard links, and has real copies of all else (the
-# registry, .ini files, .update-timestamp), which Wine writes in place where a
-# file has more than one link. Whoever puts a file over one of a prefix's
-# files deletes it first, so that the shared file stays Wine's.
+# demo, benchmarks) share it. Nearly all of a prefix's 590 MB (32-bit) or
+# 1.3 GB (64-bit) is Wine's own program and library files, which Wine only
+# reads once the prefix is made: a clone shares those with its template by
+# hard links. All else (the registry, .ini files, .update-timestamp) is a real
+# copy, since Wine writes it, and in place: its registry files, for one, just
+# when they have more than one link. Whoever puts a file over one of a
+# prefix's files deletes it first, so that the shared file stays Wine's.
 GLINT_WINE_TEMPLATES=${GLINT_WINE_ROOT%/*}/wine-templates
 glint_shared_files='.*\.(dll|exe|drv|sys|ocx|cpl|acm|ax|ds|tlb|vxd|com|nls|msstyles)'
 
@@ -76,7 +77,7 @@ glint_ensure_prefix() {
         if ! cmp -s "$template.ready" "$prefix/.ready"; then
             if [ -d "$prefix" ]; then WINEPREFIX=$prefix wineserver -k 2>/dev/null 9>&- || true; fi
             rm -rf "$prefix"
-            cp -al "$template" "$prefix"
+            cp -al "$template" "$prefix" || exit 1
             (cd "$template" && find . -type f -regextype posix-extended ! -iregex "$glint_shared_files" -print0 |
                 xargs -0 cp -p --remove-destination --parents -t "$prefix") || exit 1
             # A test's own prefix belongs to tests that open and close many
