@@ -1,6 +1,8 @@
 # Test programs are Windows programs run by ctest under Wine, in prefixes of
-# the project's own under the build tree (one per architecture), on one Xvfb
-# display started for the run unless DISPLAY is given.
+# the project's own under the build tree (one per architecture, and those of
+# tests that change their prefix), on one Xvfb display started for the run
+# unless DISPLAY is given. The prefixes are clones of a template of their
+# architecture that share Wine's files with it (tests/wine/env.sh).
 set(GLINT_WINE_ROOT ${CMAKE_BINARY_DIR}/wine)
 set(GLINT_WINE_RUN ${CMAKE_SOURCE_DIR}/tests/wine/run-test.sh)
 
@@ -13,6 +15,11 @@ add_test(NAME wine.cleanup COMMAND bash ${CMAKE_SOURCE_DIR}/tests/wine/cleanup.s
 set_tests_properties(wine.setup PROPERTIES FIXTURES_SETUP wine
     ENVIRONMENT "GLINT_WINE_ROOT=${GLINT_WINE_ROOT};GLINT_DESKTOP_KEEPER=$<TARGET_FILE:DesktopKeeper>")
 set_tests_properties(wine.cleanup PROPERTIES FIXTURES_CLEANUP wine ENVIRONMENT "GLINT_WINE_ROOT=${GLINT_WINE_ROOT}")
+# Once every Wine process has ended (the demo's too): the templates' files are
+# still those they were made with, whatever the tests put into their prefixes.
+add_test(NAME wine.templates_unchanged COMMAND bash ${CMAKE_SOURCE_DIR}/tests/wine/check-templates.sh)
+set_tests_properties(wine.templates_unchanged PROPERTIES FIXTURES_CLEANUP wine DEPENDS "wine.cleanup;demo"
+    ENVIRONMENT "GLINT_WINE_ROOT=${GLINT_WINE_ROOT}")
 
 # A test program built from SOURCES (paths under tests/), run once per scenario,
 # in the shared prefix of the scenario's architecture or, with PREFIX, in a

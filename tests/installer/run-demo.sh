@@ -122,13 +122,15 @@ ghostscript_runs() {
 }
 
 # Disk Cleanup and the icon-cache tool, which Wine lacks: recorders in their
-# place in system32 note each start in <tool>.exe.log beside them.
+# place in system32 note each start in <tool>.exe.log beside them. A file
+# there is removed first, not written over: the prefix shares Wine's files
+# with its template (tests/wine/env.sh).
 system32="$WINEPREFIX/drive_c/windows/system32"
 install_tool_recorders() {
     local tool
     for tool in cleanmgr ie4uinit; do
+        rm -f "$system32/$tool.exe" "$system32/$tool.exe.log"
         cp "$build/tests/ToolRecorder.exe" "$system32/$tool.exe"
-        rm -f "$system32/$tool.exe.log"
     done
 }
 # How the recorder of <tool> was started, once it has; "not started" when it

@@ -33,7 +33,7 @@ TEST(RebootOfferTest, YesSchedulesTheFileRequestsTheRebootAndLeavesExplorerEnded
 
     // A program of the session that is not Explorer: it records the session's end.
     const std::wstring bystander = Expand(L"%TEMP%\\bystander.exe");
-    ASSERT_TRUE(CopyFileW((TestProgramFolder() + L"ExplorerStandIn.exe").c_str(), bystander.c_str(), FALSE));
+    ASSERT_TRUE(CopyAsNewFile(TestProgramFolder() + L"ExplorerStandIn.exe", bystander));
     DeleteFileW((bystander + L".log").c_str());
     StandIn watcher = StartExplorer(L"", bystander);
     StandIn explorer = StartExplorer();

@@ -62,7 +62,7 @@ inline void InstallTool(const wchar_t* name)
 {
     for (const std::wstring& path : ToolPaths(name))
     {
-        CopyFileW((TestProgramFolder() + L"ToolRecorder.exe").c_str(), path.c_str(), FALSE);
+        CopyAsNewFile(TestProgramFolder() + L"ToolRecorder.exe", path);
         DeleteFileW((path + L".log").c_str());
     }
 }

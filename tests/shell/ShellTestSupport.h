@@ -36,12 +36,17 @@ inline bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMillisecon
 }
 
 // Puts the Explorer stand-in, or Wine's own file, at C:\windows\explorer.exe.
-// Wine's file is kept beside it the first time, and put back at the end.
+// Wine's file is kept beside it the first time, and put back at the end. The
+// stand-in is the prefix's own file: the prefixes of the other tests, which
+// share Wine's files with this one, keep Wine's explorer.exe.
 class ExplorerImage
 {
 public:
-    static bool UseStandIn() { return Keep() && CopyFileW(StandIn().c_str(), ExplorerImagePath().c_str(), FALSE); }
-    static bool UseWines() { return Keep() && CopyFileW(Kept().c_str(), ExplorerImagePath().c_str(), FALSE); }
+    static bool UseStandIn()
+    {
+        return Keep() && CopyAsNewFile(StandIn(), ExplorerImagePath()) && IsOwnFile(ExplorerImagePath());
+    }
+    static bool UseWines() { return Keep() && CopyAsNewFile(Kept(), ExplorerImagePath()); }
 
 private:
     static std::wstring StandIn() { return TestProgramFolder() + L"ExplorerStandIn.exe"; }

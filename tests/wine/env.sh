@@ -29,29 +29,66 @@ glint_prefix_name() {
 # Whether the programs of the prefix run on the run's display.
 glint_prefix_has_display() { [ "${1%-nodisplay}" = "$1" ]; }
 
-# Creates a prefix once (its architecture is the first part of its name);
-# concurrent callers wait for it.
+# Every prefix is a clone of a template of its architecture, made once by
+# wineboot beside the run's root, so that the runs of one build tree (tests,
+# demo, benchmarks) share it. Nearly all of a prefix's 590 MB (32-bit) or
+# 1.3 GB (64-bit) is Wine's own program and library files, which Wine only
+# reads once the prefix is made: a clone shares those with its template by
+# hard links. All else (the registry, .ini files, .update-timestamp) is a real
+# copy, since Wine writes it, and in place: its registry files, for one, just
+# when they have more than one link. Whoever puts a file over one of a
+# prefix's files deletes it first, so that the shared file stays Wine's.
+GLINT_WINE_TEMPLATES=${GLINT_WINE_ROOT%/*}/wine-templates
+glint_shared_files='.*\.(dll|exe|drv|sys|ocx|cpl|acm|ax|ds|tlb|vxd|com|nls|msstyles)'
+
+# Makes the template of an architecture once, and again for another Wine
+# (whose first start would rewrite its files); concurrent callers wait for it.
+# Beside it, <arch>.ready names the template (the clones carry a copy) and
+# <arch>.sums holds the checksums of its files (check-templates.sh).
+glint_ensure_template() {
+    local arch=$1 template=$GLINT_WINE_TEMPLATES/$1 version
+    version=$(wine --version)
+    mkdir -p "$GLINT_WINE_TEMPLATES"
+    (
+        flock 9
+        if [ "$(head -n1 "$template.ready" 2>/dev/null)" != "$version" ]; then
+            rm -rf "$template" "$template.ready" "$template.sums"
+            WINEARCH=$arch WINEPREFIX=$template wineboot -i >/dev/null 2>&1 9>&- || exit 1
+            # A crashing test must end, not wait at Wine's crash dialog.
+            WINEARCH=$arch WINEPREFIX=$template wine reg add 'HKCU\Software\Wine\WineDbg' \
+                /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1 9>&-
+            WINEPREFIX=$template wineserver -w 9>&-
+            (cd "$template" && find . -type f -print0 | xargs -0 b2sum) >"$template.sums"
+            printf '%s\n%s\n' "$version" "$(date +%s.%N)" >"$template.ready"
+        fi
+    ) 9>"$template.lock"
+}
+
+# Makes a prefix once (its architecture is the first part of its name), and
+# again when its template was made anew; concurrent callers wait for it.
 glint_ensure_prefix() {
-    local name=$1 arch=${1%%-*} prefix
+    local name=$1 arch=${1%%-*} prefix template
     prefix=$(glint_prefix "$name")
+    template=$GLINT_WINE_TEMPLATES/$arch
+    glint_ensure_template "$arch" || return 1
     mkdir -p "$GLINT_WINE_ROOT"
     (
         flock 9
-        if [ ! -f "$prefix/.ready" ]; then
+        if ! cmp -s "$template.ready" "$prefix/.ready"; then
+            if [ -d "$prefix" ]; then WINEPREFIX=$prefix wineserver -k 2>/dev/null 9>&- || true; fi
             rm -rf "$prefix"
-            WINEARCH=$arch WINEPREFIX=$prefix wineboot -i >/dev/null 2>&1 9>&- || exit 1
-            # A crashing test must end, not wait at Wine's crash dialog.
-            WINEARCH=$arch WINEPREFIX=$prefix wine reg add 'HKCU\Software\Wine\WineDbg' \
-                /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1 9>&-
+            cp -al "$template" "$prefix" || exit 1
+            (cd "$template" && find . -type f -regextype posix-extended ! -iregex "$glint_shared_files" -print0 |
+                xargs -0 cp -p --remove-destination --parents -t "$prefix") || exit 1
             # A test's own prefix belongs to tests that open and close many
             # windows: Wine frames them itself rather than waiting, 2 s for
             # each window that goes, for a window manager that Xvfb lacks.
             if [[ " $GLINT_PREFIXES " != *" $name "* ]]; then
                 WINEARCH=$arch WINEPREFIX=$prefix wine reg add 'HKCU\Software\Wine\X11 Driver' \
                     /v Managed /d N /f >/dev/null 2>&1 9>&-
+                WINEPREFIX=$prefix wineserver -w 9>&-
             fi
-            WINEPREFIX=$prefix wineserver -w 9>&-
-            touch "$prefix/.ready"
+            cp "$template.ready" "$prefix/.ready"
         fi
     ) 9>"$GLINT_WINE_ROOT/$name.lock"
 }
