@@ -1,7 +1,8 @@
 #pragma once
-// A single-threaded COM apartment entered for a scope. Windows Installer
-// gives a custom action's thread an apartment in a per-machine installation
-// but not in a per-user one, so an action that uses COM enters one itself.
+// A single-threaded COM apartment entered for a scope, by code that uses COM
+// on a thread it was handed: Windows Installer, for one, gives a custom
+// action's thread an apartment in a per-machine installation but not in a
+// per-user one.
 #include <objbase.h>
 
 class ComApartment
