@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <ostream>
 #include <thread>
 
 namespace
@@ -412,6 +413,12 @@ enum class Apartment
     Multithreaded,
 };
 
+void PrintTo(Apartment apartment, std::ostream* out)
+{
+    static const char* const names[] = {"no apartment", "a single-threaded apartment", "the MTA"};
+    *out << names[static_cast<int>(apartment)];
+}
+
 // The calling thread's apartment, as entering a single-threaded one answers
 // (and left again when it was entered). CoGetApartmentType is not on Vista.
 Apartment ApartmentOfThisThread()
@@ -419,7 +426,9 @@ Apartment ApartmentOfThisThread()
     const HRESULT hr = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     if (SUCCEEDED(hr))
         CoUninitialize();
-    return hr == S_OK ? Apartment::None : hr == S_FALSE ? Apartment::SingleThreaded : Apartment::Multithreaded;
+    return hr == S_OK      ? Apartment::None
+           : hr == S_FALSE ? Apartment::SingleThreaded
+                           : Apartment::Multithreaded;
 }
 
 // The apartment of the thread when its first top-level window, the action's
@@ -459,7 +468,8 @@ TEST_F(ActionApartmentTest, ShowsItsDialogInAnApartmentOfItsOwnAndLeavesTheThrea
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << c.action << (c.inMultithreadedApartment ? " in the MTA" : " without COM"));
+        SCOPED_TRACE(testing::Message()
+                     << c.action << (c.inMultithreadedApartment ? " in the MTA" : " without COM"));
         const auto action =
             reinterpret_cast<Action>(reinterpret_cast<void*>(GetProcAddress(m_library.Get(), c.action)));
         ASSERT_NE(action, nullptr);
@@ -473,7 +483,8 @@ TEST_F(ActionApartmentTest, ShowsItsDialogInAnApartmentOfItsOwnAndLeavesTheThrea
                 if (c.inMultithreadedApartment)
                     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
                 before = ApartmentOfThisThread();
-                const HHOOK hook = SetWindowsHookExW(WH_CBT, NoteApartmentAtDialog, nullptr, GetCurrentThreadId());
+                const HHOOK hook =
+                    SetWindowsHookExW(WH_CBT, NoteApartmentAtDialog, nullptr, GetCurrentThreadId());
                 result = action(m_session);
                 UnhookWindowsHookEx(hook);
                 after = ApartmentOfThisThread();
@@ -484,8 +495,10 @@ TEST_F(ActionApartmentTest, ShowsItsDialogInAnApartmentOfItsOwnAndLeavesTheThrea
         EXPECT_EQ(result, 0u);
         EXPECT_TRUE(clicker.Answered()) << "no dialog";
         EXPECT_EQ(before, c.inMultithreadedApartment ? Apartment::Multithreaded : Apartment::None);
-        const Apartment expected = c.inMultithreadedApartment ? Apartment::Multithreaded : Apartment::SingleThreaded;
-        EXPECT_EQ(s_apartmentAtDialog, std::optional<Apartment>(expected)) << "(0: none, 1: single-threaded, 2: MTA)";
+        const Apartment expected =
+            c.inMultithreadedApartment ? Apartment::Multithreaded : Apartment::SingleThreaded;
+        ASSERT_TRUE(s_apartmentAtDialog) << "no dialog window was created";
+        EXPECT_EQ(*s_apartmentAtDialog, expected) << "the thread's apartment when the dialog was created";
         EXPECT_EQ(after, before) << "the action did not leave the thread's apartment as it found it";
     }
 }

@@ -141,7 +141,8 @@ TEST(BindCustomButton, WithoutAnImagingFactoryEachBindingCatchesItsExceptionAndT
             dialog.m_config.pButtons = buttons;
             dialog.m_config.cButtons = 2;
             EXPECT_EQ(Notify(dialog, tree.dialog.Get(), TDN_DIALOG_CONSTRUCTED), S_OK);
-            EXPECT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), S_OK) << "the thread had an apartment";
+            EXPECT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), S_OK)
+                << "the thread had an apartment";
             CoUninitialize();
             // Both buttons were wrapped, and neither got an image.
             EXPECT_EQ(dialog.m_imageButtons.size(), 2u);
@@ -157,7 +158,8 @@ TEST(BindCustomButton, WithoutAnImagingFactoryEachBindingCatchesItsExceptionAndT
         })
         .join();
     const std::vector<std::wstring> lines = LogLinesSince(mark);
-    EXPECT_EQ(CountLinesContaining(lines, L"Exception in CTaskDialog::BindCustomButton: Could not create a WIC factory"),
+    EXPECT_EQ(CountLinesContaining(
+                  lines, L"Exception in CTaskDialog::BindCustomButton: Could not create a WIC factory"),
               2u);
     EXPECT_EQ(CountLinesContaining(lines, L"Exception in CTaskDialog::TaskDialogCallback"), 0u);
 }
