@@ -1,5 +1,6 @@
 #include "custom_actions/Actions.h"
 
+#include "core/ComApartment.h"
 #include "core/WindowsBoundary.h"
 #include "custom_actions/InitLanguage.h"
 #include "custom_actions/ThumbnailCachePrompt.h"
@@ -7,6 +8,8 @@
 extern "C" UINT __stdcall ClearThumbnailCacheAtRemoval(MSIHANDLE)
 {
     return CatchAtBoundary(L"ClearThumbnailCacheAtRemoval", 0u, [] {
+        // The prompt's images come through WIC, and the icon-cache reset uses the shell.
+        const ComApartment apartment;
         InitLanguage();
         PromptClearThumbnailCache();
         return 0u;

@@ -1,5 +1,6 @@
 #include "custom_actions/Actions.h"
 
+#include "core/ComApartment.h"
 #include "core/Module.h"
 #include "core/WindowsBoundary.h"
 #include "custom_actions/GhostscriptRemoval.h"
@@ -38,6 +39,8 @@ extern "C" UINT __stdcall UninstallGhostscript(MSIHANDLE)
     return CatchAtBoundary(L"UninstallGhostscript", 0u,
                            []
                            {
+                               // The question's images come through WIC.
+                               const ComApartment apartment;
                                InitLanguage();
                                if (UserWantsGhostscriptRemoved())
                                    RemoveGhostscriptVersions();

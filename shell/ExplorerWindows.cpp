@@ -1,3 +1,4 @@
+#include "core/ComApartment.h"
 #include "core/Strings.h"
 #include "core/Verify.h"
 #include "shell/Explorer.h"
@@ -9,23 +10,6 @@
 
 namespace
 {
-// Leaves the apartment on every way out, when entering it succeeded.
-class ApartmentScope
-{
-public:
-    ApartmentScope() : m_entered(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
-    ~ApartmentScope()
-    {
-        if (m_entered)
-            CoUninitialize();
-    }
-    ApartmentScope(const ApartmentScope&) = delete;
-    ApartmentScope& operator=(const ApartmentScope&) = delete;
-
-private:
-    bool m_entered;
-};
-
 // The folder, its parsing name and the placement of one window, appended to
 // the list; a window whose folder cannot be read is not recorded.
 void RecordWindow(IShellFolder* desktop, const ComPtr<IWebBrowserApp>& pwba, HWND hwndWBA,
@@ -50,7 +34,7 @@ void RecordWindow(IShellFolder* desktop, const ComPtr<IWebBrowserApp>& pwba, HWN
 
 void CloseExplorerWindows(ExplorerWindowList* windows)
 {
-    const ApartmentScope apartment;
+    const ComApartment apartment;
     ShellWindowWalk walk;
     if (!BeginShellWindowWalk(walk))
         return;

@@ -17,10 +17,13 @@
 #include <windows.h>
 #include <msi.h>
 #include <msiquery.h>
+#include <objbase.h>
 
 #include <cwchar>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <ostream>
 #include <thread>
 
 namespace
@@ -415,6 +418,105 @@ TEST_F(UninstallGhostscriptTest, WithoutTheResourceLibraryTheQuestionStillAnswer
     EXPECT_TRUE(clicker.Answered());
     EXPECT_EQ(clicker.Captions(), (std::vector<std::wstring>{L"", L""}));
     EXPECT_EQ(Runs(), (RunList{"9.52-32 /S", "9.26-32 /S"}));
+}
+
+namespace
+{
+enum class Apartment
+{
+    None,
+    SingleThreaded,
+    Multithreaded,
+};
+
+void PrintTo(Apartment apartment, std::ostream* out)
+{
+    static const char* const names[] = {"no apartment", "a single-threaded apartment", "the MTA"};
+    *out << names[static_cast<int>(apartment)];
+}
+
+// The calling thread's apartment, as entering a single-threaded one answers
+// (and left again when it was entered). CoGetApartmentType is not on Vista.
+Apartment ApartmentOfThisThread()
+{
+    const HRESULT hr = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    if (SUCCEEDED(hr))
+        CoUninitialize();
+    return hr == S_OK      ? Apartment::None
+           : hr == S_FALSE ? Apartment::SingleThreaded
+                           : Apartment::Multithreaded;
+}
+
+// The apartment of the thread when its first top-level window, the action's
+// dialog, is created: where the dialog makes its button images through WIC.
+std::optional<Apartment> s_apartmentAtDialog;
+
+LRESULT CALLBACK NoteApartmentAtDialog(int code, WPARAM window, LPARAM details)
+{
+    if (code == HCBT_CREATEWND && !s_apartmentAtDialog &&
+        !reinterpret_cast<const CBT_CREATEWNDW*>(details)->lpcs->hwndParent)
+        s_apartmentAtDialog = ApartmentOfThisThread();
+    return CallNextHookEx(nullptr, code, window, details);
+}
+
+using ActionApartmentTest = UninstallGhostscriptTest;
+} // namespace
+
+TEST_F(ActionApartmentTest, ShowsItsDialogInAnApartmentOfItsOwnAndLeavesTheThreadAsItWas)
+{
+    // Windows Installer's thread has no apartment in a per-user installation,
+    // and a thread without one cannot create the imaging factory that the
+    // dialog's button images need. Wine's task dialog puts its buttons where
+    // the library binds none, so the images themselves are not made here:
+    // the apartment that the dialog is created in is what the test sees.
+    struct Case
+    {
+        const char* action;
+        const wchar_t* instruction;
+        bool inMultithreadedApartment; // else the thread has no COM at all
+    };
+    const wchar_t* const cachePrompt = L"Clear the thumbnails and icons that GlintPane left behind?";
+    const Case cases[] = {
+        {"UninstallGhostscript", kEnglishQuestion, false},
+        {"UninstallGhostscript", kEnglishQuestion, true},
+        {"ClearThumbnailCacheAtRemoval", cachePrompt, false},
+        {"ClearThumbnailCacheAtRemoval", cachePrompt, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message()
+                     << c.action << (c.inMultithreadedApartment ? " in the MTA" : " without COM"));
+        const auto action =
+            reinterpret_cast<Action>(reinterpret_cast<void*>(GetProcAddress(m_library.Get(), c.action)));
+        ASSERT_NE(action, nullptr);
+        QuestionClicker clicker(c.instruction, L"No");
+        s_apartmentAtDialog.reset();
+        UINT result = 1;
+        Apartment before = Apartment::None, after = Apartment::None;
+        std::thread(
+            [&]
+            {
+                if (c.inMultithreadedApartment)
+                    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+                before = ApartmentOfThisThread();
+                const HHOOK hook =
+                    SetWindowsHookExW(WH_CBT, NoteApartmentAtDialog, nullptr, GetCurrentThreadId());
+                result = action(m_session);
+                UnhookWindowsHookEx(hook);
+                after = ApartmentOfThisThread();
+                if (c.inMultithreadedApartment)
+                    CoUninitialize();
+            })
+            .join();
+        EXPECT_EQ(result, 0u);
+        EXPECT_TRUE(clicker.Answered()) << "no dialog";
+        EXPECT_EQ(before, c.inMultithreadedApartment ? Apartment::Multithreaded : Apartment::None);
+        const Apartment expected =
+            c.inMultithreadedApartment ? Apartment::Multithreaded : Apartment::SingleThreaded;
+        ASSERT_TRUE(s_apartmentAtDialog) << "no dialog window was created";
+        EXPECT_EQ(*s_apartmentAtDialog, expected) << "the thread's apartment when the dialog was created";
+        EXPECT_EQ(after, before) << "the action did not leave the thread's apartment as it found it";
+    }
 }
 
 namespace

@@ -14,6 +14,7 @@
 #include "resources/GdiBitmaps.h"
 #include "tests/resources/CompositionTestImages.h"
 #include "tests/ui/PushButtonHarness.h"
+#include "tests/ui/RecreatingD2DFactory.h"
 #include "ui/Controls.h"
 #include "ui/WindowProperties.h"
 
@@ -520,23 +521,36 @@ TEST_F(PushButtonDrawing, ClampsABitmapBeyondTheMaximumAndStillFitsIt)
 
 TEST_F(PushButtonDrawing, RecreatesTheDeviceResourcesWhenEndDrawAsks)
 {
-    // A software render target is never lost: Wine cannot make EndDraw answer
-    // D2DERR_RECREATE_TARGET. What the answer leads to, a second
-    // CreateDeviceResources, releases the old target and bitmap and makes new ones.
-    auto button = MakeButton(true, BS_PUSHBUTTON, 100, 40, m_image);
-    ASSERT_EQ(button->CreateDeviceResources(), S_OK);
-    ComPtr<ID2D1DCRenderTarget> oldTarget = button->m_renderTarget;
-    ComPtr<ID2D1Bitmap> oldBitmap = button->m_d2dBitmap;
-    ASSERT_EQ(button->CreateDeviceResources(), S_OK);
-    EXPECT_TRUE(button->m_renderTarget && button->m_d2dBitmap);
-    EXPECT_EQ(RefCount(oldTarget), 1u);
-    EXPECT_EQ(RefCount(oldBitmap), 1u);
-    ExpectImageAt(*PrePaint(*button, 0), [&] {
-        RECT r = {31, 1, 69, 39};
-        const RECT m = Margins(*button);
-        OffsetRect(&r, m.left, m.top);
-        return r;
-    }());
+    // The parent's factory hands out a render target whose first EndDraw
+    // answers D2DERR_RECREATE_TARGET. (The effects path's own handling of the
+    // answer cannot run under Wine, whose device context has no effects.)
+    const ComPtr<RecreatingD2DFactory> factory = ComPtr<RecreatingD2DFactory>::Attach(
+        new RecreatingD2DFactory(m_factory.Get()));
+    CTestParent parent(factory.Get());
+    CImageButton button(parent.AddButton(L"", BS_PUSHBUTTON, 200, 200, true));
+    const RECT margins = Margins(button);
+    SetWindowPos(button.m_hWnd, nullptr, 0, 0, 100 + margins.left + margins.right, 40 + margins.top + margins.bottom,
+                 SWP_NOMOVE | SWP_NOZORDER);
+    button.SetDrawBitmap(m_image.Get());
+    ASSERT_EQ(button.CreateDeviceResources(), S_OK);
+    const ComPtr<ID2D1DCRenderTarget> lostTarget = button.m_renderTarget;
+    const ComPtr<ID2D1Bitmap> lostBitmap = button.m_d2dBitmap;
+
+    // The paint whose EndDraw asks: the target and the bitmap are made again
+    // at once, and the old ones let go.
+    PrePaint(button, 0);
+    EXPECT_EQ(factory->TargetsMade(), 2);
+    ASSERT_TRUE(button.m_renderTarget && button.m_d2dBitmap);
+    EXPECT_NE(button.m_renderTarget.Get(), lostTarget.Get());
+    EXPECT_NE(button.m_d2dBitmap.Get(), lostBitmap.Get());
+    EXPECT_EQ(RefCount(lostTarget), 1u);
+    EXPECT_EQ(RefCount(lostBitmap), 1u);
+
+    // The next paint draws the image with the new ones and makes nothing more.
+    RECT image = {31, 1, 69, 39};
+    OffsetRect(&image, margins.left, margins.top);
+    ExpectImageAt(*PrePaint(button, 0), image);
+    EXPECT_EQ(factory->TargetsMade(), 2);
 }
 
 TEST_F(PushButtonDrawing, AnswersSuccessWithNothingMadeWithoutAFactory)

@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <imm.h>
+#include <objbase.h>
+
 #include <mutex>
 #include <string>
 #include <thread>
@@ -113,23 +116,23 @@ HANDLE ImageOf(HWND button)
 }
 } // namespace
 
-TEST(BindCustomButton, OnAThreadStartedWithoutComNothingEscapesAndTheDialogGoesOn)
+TEST(BindCustomButton, WithoutAnImagingFactoryEachBindingCatchesItsExceptionAndTheConstructionGoesOn)
 {
-    // No factory yet, and no decoded image to take from the cache: the first
-    // image of the thread asks for the factory. Without a COM apartment it
-    // cannot be made and its exception must stay inside the binding; under
-    // Wine the thread has one by then (activating its first window gives it
-    // one), so the images may come all the same.
+    // No factory yet, and no decoded image to take from the cache: each
+    // button's image asks for the factory, whose creation fails with
+    // CO_E_NOTINITIALIZED on a thread without a COM apartment. The thread
+    // turns its input method off: Wine's would give it an apartment when the
+    // dialog is activated (by its centring), before the buttons are bound.
     {
         const std::lock_guard guard(WICD2D::g_toolsLock);
         WICD2D::s_wicImagingFactory.Reset();
         g_tifCache.clear();
     }
     const size_t mark = LogMark();
-    bool imagesMade = false;
     std::thread(
         [&]
         {
+            ASSERT_TRUE(ImmDisableIME(GetCurrentThreadId()));
             NestedDialog tree({L"Yes", L"No"});
             CTaskDialog dialog;
             dialog.AddButton(IDYES, 130);
@@ -138,18 +141,27 @@ TEST(BindCustomButton, OnAThreadStartedWithoutComNothingEscapesAndTheDialogGoesO
             dialog.m_config.pButtons = buttons;
             dialog.m_config.cButtons = 2;
             EXPECT_EQ(Notify(dialog, tree.dialog.Get(), TDN_DIALOG_CONSTRUCTED), S_OK);
+            EXPECT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), S_OK)
+                << "the thread had an apartment";
+            CoUninitialize();
+            // Both buttons were wrapped, and neither got an image.
             EXPECT_EQ(dialog.m_imageButtons.size(), 2u);
-            imagesMade = dialog.m_buttons[0].image && dialog.m_buttons[1].image;
             for (size_t i = 0; i < 2; ++i)
-                EXPECT_EQ(ImageOf(tree.buttons[i]) != nullptr, imagesMade);
+            {
+                EXPECT_FALSE(dialog.m_buttons[i].image);
+                EXPECT_EQ(ImageOf(tree.buttons[i]), nullptr);
+            }
             // The steps after the binding ran.
             EXPECT_TRUE(GetWindowLongW(tree.dialog.Get(), GWL_EXSTYLE) & WS_EX_TOPMOST);
             EXPECT_EQ(Notify(dialog, tree.dialog.Get(), TDN_DESTROYED), S_OK);
             EXPECT_TRUE(dialog.m_imageButtons.empty());
         })
         .join();
-    EXPECT_EQ(CountLinesContaining(LogLinesSince(mark), L"Exception in CTaskDialog::BindCustomButton"),
-              imagesMade ? 0u : 2u);
+    const std::vector<std::wstring> lines = LogLinesSince(mark);
+    EXPECT_EQ(CountLinesContaining(
+                  lines, L"Exception in CTaskDialog::BindCustomButton: Could not create a WIC factory"),
+              2u);
+    EXPECT_EQ(CountLinesContaining(lines, L"Exception in CTaskDialog::TaskDialogCallback"), 0u);
 }
 
 namespace

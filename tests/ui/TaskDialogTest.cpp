@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <imm.h>
 #include <objbase.h>
 
 #include <thread>
@@ -577,18 +578,33 @@ TEST_F(TaskDialogTest, WindowIconsAreTheLibrarysOwnAndTheCallersIconSurvives)
     }
 }
 
-TEST_F(TaskDialogTest, AnswersOnAThreadWithoutComApartment)
+TEST_F(TaskDialogTest, AnswersOnAThreadThatHasNoComApartmentThroughout)
 {
+    // The dialog itself needs no COM: its window icons are icon resources.
+    // Under Wine it binds no button images (its buttons lie where the library
+    // finds none); the failing imaging factory at the binding is shown on a
+    // window tree of Windows' nesting. The thread turns its input method
+    // off, which under Wine would give it an apartment once the dialog is
+    // activated.
     TaskDialogResult result;
+    HRESULT enteredWhileShown = E_FAIL;
     std::thread(
         [&]
         {
+            ASSERT_TRUE(ImmDisableIME(GetCurrentThreadId()));
             ScriptedTaskDialog dialog;
-            dialog.m_onCreated = [&](HWND window) { Press(window, 101); };
+            dialog.m_onCreated = [&](HWND window)
+            {
+                enteredWhileShown = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+                if (SUCCEEDED(enteredWhileShown))
+                    CoUninitialize();
+                Press(window, 101);
+            };
             result = dialog.Show(nullptr, L"Question", L"On a thread without COM",
                                  TDCBF_YES_BUTTON | TDCBF_NO_BUTTON);
         })
         .join();
+    EXPECT_EQ(enteredWhileShown, S_OK) << "the thread had an apartment while the dialog was shown";
     EXPECT_FALSE(result.failed);
     EXPECT_EQ(result.resultId, IDNO);
 }
