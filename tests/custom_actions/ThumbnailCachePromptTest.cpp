@@ -169,7 +169,7 @@ TEST_F(ThumbnailCachePromptTest, MsiexecRemovalRunsThePromptAndTheChosenWork)
 {
     const std::wstring msi = TestProgramFolder() + L"installer\\GlintPaneDemo.msi";
     const std::wstring log = TestProgramFolder() + L"installer\\cache-prompt-" + ScenarioVersion() +
-                             (Is64BitWindows() ? L"-win64" : L"-win32") + L".log";
+                             (IsWow64() ? L"-win64" : L"-win32") + L".log";
     // A run that stopped early may have left the product installed; a silent
     // removal does not ask.
     RunMsiexec(L"/x \"" + msi + L"\" /qn");

@@ -127,8 +127,9 @@ system32="$WINEPREFIX/drive_c/windows/system32"
 install_tool_recorders() {
     local tool
     for tool in cleanmgr ie4uinit; do
+        # Removed first: the prefix's files may be hard links shared with others.
+        rm -f "$system32/$tool.exe" "$system32/$tool.exe.log"
         cp "$build/tests/ToolRecorder.exe" "$system32/$tool.exe"
-        rm -f "$system32/$tool.exe.log"
     done
 }
 # How the recorder of <tool> was started, once it has; "not started" when it
