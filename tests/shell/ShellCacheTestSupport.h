@@ -209,6 +209,7 @@ protected:
         InstallTool(L"cleanmgr.exe");
         InstallTool(L"ie4uinit.exe");
         SetEnvironmentVariableW(L"GLINT_TOOL_RUN_MS", L"0");
+        SetEnvironmentVariableW(L"GLINT_TOOL_RELEASE_EVENT", nullptr);
         m_listener.Reset(MakeWindow(L"GlintPaneTestWindow", nullptr));
         SHChangeNotifyEntry everything = {nullptr, TRUE};
         m_registration = SHChangeNotifyRegister(m_listener.Get(), SHCNRF_ShellLevel | SHCNRF_InterruptLevel,
