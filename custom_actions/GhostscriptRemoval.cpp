@@ -3,6 +3,7 @@
 #include "core/Holders.h"
 #include "core/ProcessTreeWait.h"
 #include "core/Registry.h"
+#include "core/Wow64.h"
 
 #include <shellapi.h>
 
@@ -18,12 +19,6 @@ constexpr int kMaxPasses = 10;
 constexpr DWORD kSubkeysLookedAt = 16;
 // The name buffer, its terminating zero included: a longer name ends the enumeration.
 constexpr DWORD kNameCharacters = 100;
-
-bool IsWow64()
-{
-    BOOL wow64 = FALSE;
-    return IsWow64Process(GetCurrentProcess(), &wow64) && wow64;
-}
 } // namespace
 
 std::wstring FindGhostscriptVersion(REGSAM view)

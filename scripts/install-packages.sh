@@ -5,7 +5,8 @@ set -eu
 # libgl1:i386 (only recommended by Wine) lets Direct2D draw through Mesa.
 # imagemagick takes and checks the demo's pictures of its dialogs.
 # fp-utils gives chmcmd, which compiles the help file of the dialog tests.
-packages=(cmake ninja-build g++ g++-mingw-w64-i686 googletest
+# g++-mingw-w64-x86-64-posix builds the tests' 64-bit stand-ins of system tools.
+packages=(cmake ninja-build g++ g++-mingw-w64-i686 g++-mingw-w64-x86-64-posix googletest
           wine wine32:i386 wine64 wixl
           xvfb libgl1-mesa-dri:i386 libglx-mesa0:i386 libgl1:i386
           imagemagick fp-utils)

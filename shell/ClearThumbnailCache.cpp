@@ -5,8 +5,6 @@
 #include "shell/RebootOffer.h"
 #include "shell/ShellCacheReset.h"
 
-#include <shlwapi.h>
-
 #include <string>
 #include <vector>
 
@@ -83,11 +81,11 @@ void ClearThumbnailCache(bool runDiskCleanup, bool resetIconCache)
 {
     Log(L"ClearThumbnailCache");
     if (runDiskCleanup)
-        SHCreateThread(DiskCleanupThread, nullptr, kDiskCleanupThreadFlags, nullptr);
+        StartToolThread(DiskCleanupThread, kDiskCleanupThreadFlags);
     if (!resetIconCache)
         return;
     if (IsWindows8Point1OrGreater())
-        SHCreateThread(IconCacheRefreshThread, nullptr, kIconCacheThreadFlags, nullptr);
+        StartToolThread(IconCacheRefreshThread, kIconCacheThreadFlags);
     else if (!IsWindows8OrGreater())
         DeleteTheOneIconCacheFile();
     else

@@ -11,11 +11,16 @@
 // which must be in a COM apartment.
 void ClearThumbnailCache(bool runDiskCleanup, bool resetIconCache);
 
-// Thread routines in the form SHCreateThread starts: each runs its tool,
-// waits for it while pumping messages and refreshes the shell view (not when
-// the tool did not start). The argument is ignored; the result is 0.
+// Thread routines in the form SHCreateThread starts: each runs its tool (on
+// 64-bit Windows its native program where there is one), waits for it while
+// pumping messages and refreshes the shell view (not when the tool did not
+// start). The argument is ignored; the result is 0.
 DWORD WINAPI DiskCleanupThread(void* unused);
 DWORD WINAPI IconCacheRefreshThread(void* unused);
+
+// Starts one of the routines above with SHCreateThread and the flags, which
+// nothing waits for; the library stays loaded until the thread has ended.
+void StartToolThread(LPTHREAD_START_ROUTINE routine, DWORD flags);
 
 // Announces a change of file associations and posts an F5 key press to a
 // shell view window.

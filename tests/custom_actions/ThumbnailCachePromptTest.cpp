@@ -118,6 +118,41 @@ TEST_F(ThumbnailCachePromptTest, EachAnswerDoesItsWorkThenPausesAndRefreshesOnce
     }
 }
 
+TEST_F(ThumbnailCachePromptTest, TheLibraryStaysLoadedUntilItsToolThreadsEndAndTheyRefresh)
+{
+    // The tools run until the test releases them.
+    const wchar_t releaseName[] = L"GlintPaneTestToolRelease";
+    const UniqueHandle release(CreateEventW(nullptr, TRUE, FALSE, releaseName));
+    ASSERT_TRUE(release);
+    SetEnvironmentVariableW(L"GLINT_TOOL_RELEASE_EVENT", releaseName);
+    {
+        QuestionClicker clicker(PromptInstruction(), GetResourceString(10509));
+        RunAction();
+        ASSERT_TRUE(clicker.Answered());
+    }
+    ASSERT_TRUE(WaitUntil([] {
+        return !ReadToolRun(L"cleanmgr.exe").commandLine.empty() && !ReadToolRun(L"ie4uinit.exe").commandLine.empty();
+    }));
+    PumpUntil({}, 300);
+    ASSERT_EQ(F5Presses(), 1) << "the prompt's own refresh, and no tool's yet";
+
+    // The installer lets the library go while both tools still run.
+    m_library.Reset();
+    PumpUntil({}, 500);
+    // Without the library the threads would return into unmapped code once
+    // their tools end: the tools stay blocked then and the test stops here.
+    ASSERT_TRUE(GetModuleHandleW(L"GlintPaneCA.dll")) << "unloaded while its tool threads run";
+
+    SetEvent(release.Get());
+    EXPECT_TRUE(PumpUntil([] { return F5Presses() == 3 && s_seen.associationChanges == 3; }, 20000))
+        << "no refresh after the tools: " << F5Presses() << " F5 presses, " << s_seen.associationChanges
+        << " notifications";
+    EXPECT_TRUE(PumpUntil([] { return !GetModuleHandleW(L"GlintPaneCA.dll"); }, 20000))
+        << "the last thread did not let the library go";
+    EXPECT_NE(ReadToolRun(L"cleanmgr.exe").ended, 0u);
+    EXPECT_NE(ReadToolRun(L"ie4uinit.exe").ended, 0u);
+}
+
 TEST_F(ThumbnailCachePromptTest, NoDoesNothing)
 {
     DWORD took = 0;
@@ -169,7 +204,7 @@ TEST_F(ThumbnailCachePromptTest, MsiexecRemovalRunsThePromptAndTheChosenWork)
 {
     const std::wstring msi = TestProgramFolder() + L"installer\\GlintPaneDemo.msi";
     const std::wstring log = TestProgramFolder() + L"installer\\cache-prompt-" + ScenarioVersion() +
-                             (Is64BitWindows() ? L"-win64" : L"-win32") + L".log";
+                             (IsWow64() ? L"-win64" : L"-win32") + L".log";
     // A run that stopped early may have left the product installed; a silent
     // removal does not ask.
     RunMsiexec(L"/x \"" + msi + L"\" /qn");

@@ -122,6 +122,44 @@ TEST_F(ClearThumbnailCacheTest, DiskCleanupRunsOnItsThreadAndRefreshesWhenItEnds
     EXPECT_TRUE(PumpUntil([] { return s_seen.associationChanges == 1; }, 2000));
 }
 
+TEST_F(ClearThumbnailCacheTest, On64BitWindowsTheNativeToolRunsAndTheRedirectedOneOnlyWithout)
+{
+    if (!IsWow64())
+        GTEST_SKIP() << "32-bit Windows has one system folder";
+    OpenShellView();
+    std::vector<const wchar_t*> tools = {L"cleanmgr.exe"};
+    if (From8Point1())
+        tools.push_back(L"ie4uinit.exe");
+    struct Case
+    {
+        const char* what;
+        bool native; // besides the 32-bit one, which is always there
+    };
+    const Case cases[] = {{"a native and a 32-bit tool", true}, {"only a 32-bit tool", false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        s_seen = {};
+        for (const wchar_t* tool : tools)
+        {
+            RemoveTool(tool);
+            AddTool(tool, ToolPlace::Redirected);
+            if (c.native)
+                AddTool(tool, ToolPlace::Native);
+        }
+        ClearThumbnailCache(true, From8Point1());
+        // Each tool's thread refreshes once its tool has ended.
+        ASSERT_TRUE(PumpUntil([&tools] { return F5Presses() == static_cast<int>(tools.size()); }, 20000));
+        for (const wchar_t* tool : tools)
+        {
+            const ToolRun native = ReadToolRun(tool, ToolPlace::Native);
+            const ToolRun redirected = ReadToolRun(tool, ToolPlace::Redirected);
+            EXPECT_EQ(!native.commandLine.empty(), c.native) << Utf8(tool) << ": " << native.commandLine;
+            EXPECT_EQ(!redirected.commandLine.empty(), !c.native) << Utf8(tool) << ": " << redirected.commandLine;
+        }
+    }
+}
+
 TEST_F(ClearThumbnailCacheTest, IconCacheResetByVersion)
 {
     OpenShellView();

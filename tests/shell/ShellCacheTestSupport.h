@@ -3,6 +3,7 @@
 // the icon-cache refresh tool, a shell view window of the test's own that
 // records the F5 key press, and a window registered for shell notifications
 // (Wine delivers them only within the notifying process).
+#include "core/Wow64.h"
 #include "tests/core/TestLogSink.h"
 #include "tests/shell/ShellTestSupport.h"
 
@@ -26,13 +27,6 @@ inline std::wstring ScenarioVersion()
     return value;
 }
 
-inline bool Is64BitWindows()
-{
-    BOOL wow64 = FALSE;
-    IsWow64Process(GetCurrentProcess(), &wow64);
-    return wow64 != FALSE;
-}
-
 inline std::wstring Expand(const wchar_t* text)
 {
     wchar_t expanded[4 * MAX_PATH] = {};
@@ -48,32 +42,48 @@ inline void MakeFile(const std::wstring& path)
     std::ofstream(path.c_str()) << "cache";
 }
 
-// The tool as the library's 32-bit process finds it (system32, which is
-// syswow64 on 64-bit Windows), and on 64-bit Windows also the native system32.
-inline std::vector<std::wstring> ToolPaths(const wchar_t* name)
+// Where a tool's recorder lies. Windows keeps Disk Cleanup and the icon-cache
+// tool in its own system folder: on 64-bit Windows that is the native
+// system32, which this 32-bit program reaches as sysnative, and the recorder
+// there is a 64-bit program. The redirected folder (this program's system32,
+// syswow64 on 64-bit Windows) gets a 32-bit recorder only where a test puts
+// one; on 32-bit Windows both places are system32.
+enum class ToolPlace
 {
-    std::vector<std::wstring> paths = {Expand(L"%windir%\\system32\\") + name};
-    if (Is64BitWindows())
-        paths.push_back(Expand(L"%windir%\\sysnative\\") + name);
-    return paths;
-}
+    Native,
+    Redirected
+};
 
-inline void InstallTool(const wchar_t* name)
+inline std::wstring ToolPath(const wchar_t* name, ToolPlace place = ToolPlace::Native)
 {
-    for (const std::wstring& path : ToolPaths(name))
-    {
-        CopyAsNewFile(TestProgramFolder() + L"ToolRecorder.exe", path);
-        DeleteFileW((path + L".log").c_str());
-    }
+    const bool native = place == ToolPlace::Native && IsWow64();
+    return Expand(native ? L"%windir%\\sysnative\\" : L"%windir%\\system32\\") + name;
 }
 
 inline void RemoveTool(const wchar_t* name)
 {
-    for (const std::wstring& path : ToolPaths(name))
+    for (const ToolPlace place : {ToolPlace::Native, ToolPlace::Redirected})
     {
-        DeleteFileW(path.c_str());
-        DeleteFileW((path + L".log").c_str());
+        DeleteFileW(ToolPath(name, place).c_str());
+        DeleteFileW((ToolPath(name, place) + L".log").c_str());
     }
+}
+
+// Copies the recorder for the place there; whatever lay there is deleted
+// first, as the prefix's files may be hard links shared with other prefixes.
+inline void AddTool(const wchar_t* name, ToolPlace place)
+{
+    const std::wstring path = ToolPath(name, place);
+    DeleteFileW((path + L".log").c_str());
+    const bool native64 = place == ToolPlace::Native && IsWow64();
+    CopyAsNewFile(TestProgramFolder() + (native64 ? L"ToolRecorder64.exe" : L"ToolRecorder.exe"), path);
+}
+
+// The recorder where Windows keeps the tool, and nowhere else.
+inline void InstallTool(const wchar_t* name)
+{
+    RemoveTool(name);
+    AddTool(name, ToolPlace::Native);
 }
 
 struct ToolRun
@@ -83,10 +93,10 @@ struct ToolRun
     DWORD ended = 0; // 0: still running
 };
 
-inline ToolRun ReadToolRun(const wchar_t* name)
+inline ToolRun ReadToolRun(const wchar_t* name, ToolPlace place = ToolPlace::Native)
 {
     ToolRun run;
-    std::ifstream log((ToolPaths(name)[0] + L".log").c_str());
+    std::ifstream log((ToolPath(name, place) + L".log").c_str());
     std::string line;
     while (std::getline(log, line))
     {
@@ -197,6 +207,7 @@ protected:
         InstallTool(L"cleanmgr.exe");
         InstallTool(L"ie4uinit.exe");
         SetEnvironmentVariableW(L"GLINT_TOOL_RUN_MS", L"0");
+        SetEnvironmentVariableW(L"GLINT_TOOL_RELEASE_EVENT", nullptr);
         m_listener.Reset(MakeWindow(L"GlintPaneTestWindow", nullptr));
         SHChangeNotifyEntry everything = {nullptr, TRUE};
         m_registration = SHChangeNotifyRegister(m_listener.Get(), SHCNRF_ShellLevel | SHCNRF_InterruptLevel,
