@@ -6,9 +6,17 @@
 #include <windows.h>
 #include <tlhelp32.h>
 
+#include <functional>
+
 // Posts WM_CLOSE to every shell window whose handle it can read (not the
 // desktop window) and, with a list, appends a record of each that it can record.
 void CloseExplorerWindows(ExplorerWindowList* windows);
+
+// Runs the work with Explorer shut down (its folder windows recorded) and
+// then restarts Explorer with them, also when the work throws, whose
+// exception then passes on. When the shutdown answers false, Explorer is not
+// restarted.
+void WhileExplorerIsDown(const std::function<void()>& work);
 
 // Finds the first shell window whose folder has this parsing name (compared
 // folding A to Z only). The thread must already be in a COM apartment. The
