@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <new>
 #include <thread>
 
 namespace
@@ -418,24 +419,61 @@ TEST_F(ShutdownExplorerTest, TwoExplorersEndInPassOrder)
     EXPECT_GE(gap, 1500u) << "the follower was not given its own two seconds";
 }
 
+TEST_F(ShutdownExplorerTest, EndsTheProcessItFoundThroughTheHandleOpenedThen)
+{
+    // Wine gives a freed process id to a new process only much later, so the
+    // stand-in shows it another way: from the request to end on, nobody may
+    // open it again. A shutdown that opens the process again by its id, which
+    // may by then be another process's, cannot end it.
+    StandIn explorer = StartExplorer(L"/ignore-quit /refuse-opening");
+    ASSERT_TRUE(explorer);
+    EXPECT_TRUE(ShutdownExplorer(nullptr));
+    EXPECT_TRUE(HasExited(explorer.Get(), 0)) << "the process was opened again by its id";
+}
+
 TEST_F(ShutdownExplorerTest, SixtyFourBitExplorerIsNotEnded)
 {
     BOOL wow64 = FALSE;
     IsWow64Process(GetCurrentProcess(), &wow64);
     if (!wow64)
         GTEST_SKIP() << "64-bit Windows only";
-    // Wine's own explorer.exe of a 64-bit prefix is a 64-bit program.
-    ASSERT_TRUE(ExplorerImage::UseWines());
+    ASSERT_TRUE(ExplorerImage::UseStandIn(true));
     StandIn explorer = StartExplorer();
-    ExplorerImage::UseStandIn();
     ASSERT_TRUE(explorer);
     const HWND a = Open(m_folderA, Rect(10, 10, 200, 100));
 
     ExplorerWindowList windows;
     EXPECT_TRUE(ShutdownExplorer(&windows));
     EXPECT_FALSE(HasExited(explorer.Get(), 0)) << "the module snapshot of a 64-bit process cannot be taken";
+    EXPECT_EQ(CountEvents(ReadExplorerLog(GetProcessId(explorer.Get())), "WM_ENDSESSION"), 0);
     EXPECT_EQ(windows.size(), 1u);
     EXPECT_TRUE(Closes(a));
+    TerminateProcess(explorer.Get(), 0);
+    ASSERT_TRUE(HasExited(explorer.Get()));
+    EXPECT_TRUE(ExplorerImage::UseStandIn());
+}
+
+TEST_F(ShutdownExplorerTest, WorkThatThrowsWhileExplorerIsDownStillRestartsIt)
+{
+    StandIn explorer = StartExplorer();
+    ASSERT_TRUE(explorer);
+    const RECT place = Rect(100, 120, 300, 200);
+    Open(m_folderA, place);
+    bool workedWithExplorerDown = false;
+
+    EXPECT_THROW(WhileExplorerIsDown([&] {
+                     workedWithExplorerDown = HasExited(explorer.Get(), 0);
+                     throw std::bad_alloc();
+                 }),
+                 std::bad_alloc);
+
+    EXPECT_TRUE(workedWithExplorerDown);
+    EXPECT_TRUE(WaitUntil([] { return CountEvents(ReadExplorerLog(), "start") == 2; }))
+        << "Explorer was not restarted";
+    StandIn restarted = WaitForStartedExplorer();
+    const std::vector<HWND> reopened = s_server.Windows();
+    ASSERT_EQ(reopened.size(), 1u);
+    EXPECT_TRUE(SameRect(WindowRect(reopened[0]), place)) << Describe(WindowRect(reopened[0]));
 }
 
 TEST_F(RestartExplorerTest, WithoutListStartsExplorerOnly)
