@@ -35,21 +35,32 @@ inline bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMillisecon
     return done();
 }
 
-// Puts the Explorer stand-in, or Wine's own file, at C:\windows\explorer.exe.
-// Wine's file is kept beside it the first time, and put back at the end.
+// Puts an Explorer stand-in (the 32-bit one, or the 64-bit one of 64-bit
+// Windows), or Wine's own file, at C:\windows\explorer.exe. Wine's file is
+// kept beside it the first time, and put back at the end.
 class ExplorerImage
 {
 public:
-    static bool UseStandIn() { return Keep() && CopyFileW(StandIn().c_str(), ExplorerImagePath().c_str(), FALSE); }
-    static bool UseWines() { return Keep() && CopyFileW(Kept().c_str(), ExplorerImagePath().c_str(), FALSE); }
+    static bool UseStandIn(bool sixtyFourBit = false) { return Keep() && Place(StandIn(sixtyFourBit)); }
+    static bool UseWines() { return Keep() && Place(Kept()); }
 
 private:
-    static std::wstring StandIn() { return TestProgramFolder() + L"ExplorerStandIn.exe"; }
+    static std::wstring StandIn(bool sixtyFourBit)
+    {
+        return TestProgramFolder() + (sixtyFourBit ? L"ExplorerStandIn64.exe" : L"ExplorerStandIn.exe");
+    }
     static std::wstring Kept() { return WindowsFolder() + L"\\explorer.exe.wine"; }
     static bool Keep()
     {
         return GetFileAttributesW(Kept().c_str()) != INVALID_FILE_ATTRIBUTES ||
                CopyFileW(ExplorerImagePath().c_str(), Kept().c_str(), TRUE);
+    }
+    // The prefix's file may be shared with other prefixes as a hard link: it
+    // is deleted and the new one copied in its place, never written over.
+    static bool Place(const std::wstring& source)
+    {
+        DeleteFileW(ExplorerImagePath().c_str());
+        return CopyFileW(source.c_str(), ExplorerImagePath().c_str(), TRUE);
     }
 };
 
