@@ -248,6 +248,36 @@ TEST_F(CloseExplorerWindowsTest, EachFailingStepIsReportedAndSkipsItsWindow)
     }
 }
 
+TEST_F(CloseExplorerWindowsTest, AHungExplorerHoldsTheWalkButNotTheCaller)
+{
+    const HWND window = Open(m_folderA, Rect(10, 10, 200, 100));
+    s_server.SetViewHanging(TRUE);
+    // The hung calls are released in any case, so that a walk that waits for
+    // them without a bound ends too, late.
+    const UniqueHandle finished(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    std::thread releaser([&finished] {
+        WaitForSingleObject(finished.Get(), kStandInWaitMilliseconds);
+        s_server.SetViewHanging(FALSE);
+    });
+
+    ExplorerWindowList windows;
+    CloseExplorerWindows(&windows);
+    EXPECT_EQ(s_server.HungCalls(), 1) << "closing waited for the hung call";
+    HWND found = reinterpret_cast<HWND>(1);
+    EXPECT_FALSE(FindExplorerWindow(m_folderA.c_str(), &found));
+    EXPECT_EQ(s_server.HungCalls(), 2) << "finding waited for the hung call";
+
+    SetEvent(finished.Get());
+    releaser.join();
+    EXPECT_TRUE(windows.empty());
+    EXPECT_EQ(found, nullptr);
+    Sleep(200);
+    EXPECT_TRUE(IsWindow(window)) << "closed after a walk that did not end in time";
+    EXPECT_EQ(Reports(m_log->Lines(), L"WaitForWalk(state->done.Get())"), 2);
+    // The walks end once released, and release what they took.
+    EXPECT_TRUE(WaitUntil([] { return s_server.LiveObjects() == 0; }));
+}
+
 TEST_F(FindExplorerWindowTest, FindsTheFirstWindowOfTheFolderFoldingOnlyAToZ)
 {
     Open(m_folderB, Rect(10, 10, 200, 100));

@@ -161,6 +161,8 @@ public:
         Bind(SetBrowserFailures, "SetBrowserFailures");
         Bind(SetReopening, "SetReopening");
         Bind(SetClosingDelay, "SetClosingDelay");
+        Bind(SetViewHanging, "SetViewHanging");
+        Bind(HungCalls, "HungCalls");
         Bind(FolderWindowCount, "FolderWindowCount");
         Bind(FolderWindows, "FolderWindows");
         Bind(BrowseCount, "BrowseCount");
@@ -197,6 +199,8 @@ public:
     void(__cdecl* SetBrowserFailures)(int count) = nullptr;
     void(__cdecl* SetReopening)(BOOL reopening) = nullptr;
     void(__cdecl* SetClosingDelay)(UINT milliseconds) = nullptr;
+    void(__cdecl* SetViewHanging)(BOOL hangs) = nullptr;
+    LONG(__cdecl* HungCalls)() = nullptr;
     int(__cdecl* FolderWindowCount)() = nullptr;
     int(__cdecl* FolderWindows)(HWND* windows, int max) = nullptr;
     int(__cdecl* BrowseCount)() = nullptr;
