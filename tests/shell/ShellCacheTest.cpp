@@ -164,13 +164,8 @@ TEST_F(ClearThumbnailCacheTest, IconCacheResetByVersion)
         EXPECT_TRUE(Exists(folder + L"thumbcache_32.db"));
         EXPECT_TRUE(Exists(oneFile));
         ExpectShutDownUnless64Bit(explorer);
-        EXPECT_TRUE(Restarted()) << "Explorer was not restarted";
+        EXPECT_TRUE(RestartedWithTheWindowAt(place));
         StandIn restarted = WaitForStartedExplorer();
-        const std::vector<HWND> reopened = s_server.Windows();
-        ASSERT_EQ(reopened.size(), 1u);
-        RECT now = {};
-        GetWindowRect(reopened[0], &now);
-        EXPECT_TRUE(EqualRect(&now, &place));
         EXPECT_TRUE(ReadToolRun(L"ie4uinit.exe").commandLine.empty());
     }
     DeleteFileW(oneFile.c_str());
@@ -295,13 +290,8 @@ TEST_F(ClearThumbnailCacheTest, AFileThatStaysBringsTheRebootOfferAndNoRestartsE
     EXPECT_TRUE(Exists(folder + L"iconcache_32.db"));
     EXPECT_EQ(PendingDeletions().find(L"iconcache_32.db"), std::wstring::npos) << Utf8(PendingDeletions());
     ExpectShutDownUnless64Bit(explorer);
-    EXPECT_TRUE(Restarted()) << "Explorer was not restarted after No";
+    EXPECT_TRUE(RestartedWithTheWindowAt(place)) << "after No";
     StandIn restarted = WaitForStartedExplorer();
-    const std::vector<HWND> reopened = s_server.Windows();
-    ASSERT_EQ(reopened.size(), 1u);
-    RECT now = {};
-    GetWindowRect(reopened[0], &now);
-    EXPECT_TRUE(EqualRect(&now, &place));
 }
 
 TEST_F(ClearThumbnailCacheTest, SixtyFourBitExplorerRunsOnAndTheCacheFileItHoldsBringsTheRebootOffer)
@@ -327,13 +317,8 @@ TEST_F(ClearThumbnailCacheTest, SixtyFourBitExplorerRunsOnAndTheCacheFileItHolds
     EXPECT_TRUE(Exists(held));
     EXPECT_NE(PendingDeletions().find(L"iconcache_16.db"), std::wstring::npos) << Utf8(PendingDeletions());
     // Explorer is started all the same, with the folder window where it was.
-    EXPECT_TRUE(Restarted()) << "Explorer was not restarted";
+    EXPECT_TRUE(RestartedWithTheWindowAt(place));
     StandIn restarted = WaitForStartedExplorer();
-    const std::vector<HWND> reopened = s_server.Windows();
-    ASSERT_EQ(reopened.size(), 1u);
-    RECT now = {};
-    GetWindowRect(reopened[0], &now);
-    EXPECT_TRUE(EqualRect(&now, &place));
 
     TerminateProcess(explorer.Get(), 0);
     HasExited(explorer.Get());

@@ -244,6 +244,21 @@ inline void ExpectShutDownUnless64Bit(const StandIn& explorer)
     EXPECT_EQ(HasExited(explorer.Get(), 0), !Is64BitWindows()) << "whether Explorer was shut down";
 }
 
+// Explorer restarted, with the one folder window reopened where it was.
+inline testing::AssertionResult RestartedWithTheWindowAt(const RECT& place)
+{
+    if (!Restarted())
+        return testing::AssertionFailure() << "Explorer was not restarted";
+    const std::vector<HWND> reopened = s_server.Windows();
+    if (reopened.size() != 1)
+        return testing::AssertionFailure() << reopened.size() << " folder windows reopened";
+    RECT now = {};
+    GetWindowRect(reopened[0], &now);
+    if (!EqualRect(&now, &place))
+        return testing::AssertionFailure() << "the window is not where it was";
+    return testing::AssertionSuccess();
+}
+
 inline bool Before8() { return ScenarioVersion() == L"winxp" || ScenarioVersion() == L"vista" || ScenarioVersion() == L"win7"; }
 inline bool Is8Point0() { return ScenarioVersion() == L"win8"; }
 inline bool From8Point1() { return ScenarioVersion() == L"win81" || ScenarioVersion() == L"win10"; }
