@@ -64,3 +64,20 @@ function(glint_add_fixture name)
     target_link_options(${name} PRIVATE ${GLINT_STATIC_RUNTIME})
     target_link_libraries(${name} PRIVATE glint_compile_settings ${GLINT_SYSTEM_LIBS})
 endfunction()
+
+# The same stand-in program as a native 64-bit program, <name>64.exe beside
+# the test programs, for a 64-bit process of 64-bit Windows. The project's
+# toolchain is i686, so the x86-64 cross compiler builds it directly; the
+# arguments after the name are the system libraries it links.
+find_program(GLINT_X86_64_CXX x86_64-w64-mingw32-g++-posix REQUIRED)
+function(glint_add_fixture64 name)
+    set(output ${CMAKE_CURRENT_BINARY_DIR}/${name}64.exe)
+    list(TRANSFORM ARGN PREPEND -l OUTPUT_VARIABLE libraries)
+    add_custom_command(OUTPUT ${output}
+        COMMAND ${GLINT_X86_64_CXX} -std=c++20 -O2 -Wall -Wextra -DUNICODE -D_UNICODE -s
+                -o ${output} ${CMAKE_SOURCE_DIR}/tests/fixtures/${name}.cpp
+                ${GLINT_STATIC_RUNTIME} ${libraries}
+        DEPENDS ${CMAKE_SOURCE_DIR}/tests/fixtures/${name}.cpp
+        VERBATIM)
+    add_custom_target(${name}64 DEPENDS ${output})
+endfunction()

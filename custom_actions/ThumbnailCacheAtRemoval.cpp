@@ -5,13 +5,18 @@
 #include "custom_actions/InitLanguage.h"
 #include "custom_actions/ThumbnailCachePrompt.h"
 
-extern "C" UINT __stdcall ClearThumbnailCacheAtRemoval(MSIHANDLE)
+#include <msiquery.h>
+
+extern "C" UINT __stdcall ClearThumbnailCacheAtRemoval(MSIHANDLE session)
 {
-    return CatchAtBoundary(L"ClearThumbnailCacheAtRemoval", 0u, [] {
+    return CatchAtBoundary(L"ClearThumbnailCacheAtRemoval", 0u, [session] {
         // The prompt's images come through WIC, and the icon-cache reset uses the shell.
         const ComApartment apartment;
         InitLanguage();
-        PromptClearThumbnailCache();
+        // A reboot started now would cut the removal short: the installer
+        // reboots once it is done, and the files left over go at that start.
+        if (PromptClearThumbnailCache())
+            MsiSetMode(session, MSIRUNMODE_REBOOTATEND, TRUE);
         return 0u;
     });
 }

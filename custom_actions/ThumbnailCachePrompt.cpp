@@ -22,7 +22,7 @@ constexpr INT32 kMainIcon = 214;
 constexpr DWORD kPauseMilliseconds = 2000;
 } // namespace
 
-void PromptClearThumbnailCache()
+bool PromptClearThumbnailCache()
 {
     CTaskDialog prompt;
     for (const auto& answer : kAnswers)
@@ -33,8 +33,10 @@ void PromptClearThumbnailCache()
     const int choice = prompt.Show(nullptr, instruction.c_str(), nullptr, 0).resultId;
     // IDCANCEL: the dialog could not be shown.
     if (choice == IDCANCEL || choice == IDNO)
-        return;
-    ClearThumbnailCache(choice == kDiskCleanup || choice == kBoth, choice == kIconCache || choice == kBoth);
+        return false;
+    const bool reboot =
+        ClearThumbnailCache(choice == kDiskCleanup || choice == kBoth, choice == kIconCache || choice == kBoth);
     Sleep(kPauseMilliseconds);
     RefreshShellView();
+    return reboot;
 }

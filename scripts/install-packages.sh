@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need on Debian, skipping what is there.
 set -eu
-# g++ (the host's own compiler) builds the build-time programs in tools/.
+# g++ (the host's own compiler) builds the build-time programs in tools/; the
+# x86-64 mingw-w64 compiler builds the tests' 64-bit stand-ins of Explorer and
+# of the system tools.
 # libgl1:i386 (only recommended by Wine) lets Direct2D draw through Mesa.
 # imagemagick takes and checks the demo's pictures of its dialogs.
 # fp-utils gives chmcmd, which compiles the help file of the dialog tests.
-# g++-mingw-w64-x86-64-posix builds the tests' 64-bit stand-ins of system tools.
 packages=(cmake ninja-build g++ g++-mingw-w64-i686 g++-mingw-w64-x86-64-posix googletest
           wine wine32:i386 wine64 wixl
           xvfb libgl1-mesa-dri:i386 libglx-mesa0:i386 libgl1:i386

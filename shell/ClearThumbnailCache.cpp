@@ -54,18 +54,16 @@ std::vector<std::wstring> DeleteIconCacheFiles()
     return undeleted;
 }
 
-// Windows 8.0: Explorer holds the cache files, so it is shut down with its
-// windows recorded, and afterwards restarted with them, unless a reboot
-// that deletes the files left over was chosen instead.
-void ResetWindows8IconCache()
+// Windows 8.0: Explorer holds the cache files, so they are deleted while it
+// is down. True when the user chose a reboot that deletes those left over.
+bool ResetWindows8IconCache()
 {
-    ExplorerWindowList windows;
-    bool restart = ShutdownExplorer(&windows);
-    const std::vector<std::wstring> undeleted = DeleteIconCacheFiles();
-    if (!undeleted.empty() && OfferReboot(undeleted))
-        restart = false;
-    if (restart)
-        RestartExplorer(&windows);
+    bool reboot = false;
+    WhileExplorerIsDown([&reboot] {
+        const std::vector<std::wstring> undeleted = DeleteIconCacheFiles();
+        reboot = !undeleted.empty() && OfferReboot(undeleted);
+    });
+    return reboot;
 }
 
 void DeleteTheOneIconCacheFile()
@@ -77,17 +75,18 @@ void DeleteTheOneIconCacheFile()
 }
 } // namespace
 
-void ClearThumbnailCache(bool runDiskCleanup, bool resetIconCache)
+bool ClearThumbnailCache(bool runDiskCleanup, bool resetIconCache)
 {
     Log(L"ClearThumbnailCache");
     if (runDiskCleanup)
         StartToolThread(DiskCleanupThread, kDiskCleanupThreadFlags);
     if (!resetIconCache)
-        return;
+        return false;
     if (IsWindows8Point1OrGreater())
         StartToolThread(IconCacheRefreshThread, kIconCacheThreadFlags);
     else if (!IsWindows8OrGreater())
         DeleteTheOneIconCacheFile();
     else
-        ResetWindows8IconCache();
+        return ResetWindows8IconCache();
+    return false;
 }

@@ -1,18 +1,29 @@
 #pragma once
 // Taking Explorer down and bringing it back with its folder windows. Every
-// function runs on the calling thread; a list argument may be null.
+// function runs on the calling thread, except the walks over the shell
+// windows (see CloseExplorerWindows); a list argument may be null.
 #include "shell/ExplorerWindow.h"
 
 #include <windows.h>
 #include <tlhelp32.h>
 
+#include <functional>
+
 // Posts WM_CLOSE to every shell window whose handle it can read (not the
 // desktop window) and, with a list, appends a record of each that it can record.
+// This and FindExplorerWindow walk the shell windows on a thread of their own
+// and wait for it a bounded time: a walk held by a hung Explorer closes,
+// records and finds nothing.
 void CloseExplorerWindows(ExplorerWindowList* windows);
 
+// Runs the work with Explorer shut down (its folder windows recorded) and
+// then restarts Explorer with them, also when the work throws, whose
+// exception then passes on. When the shutdown answers false, Explorer is not
+// restarted.
+void WhileExplorerIsDown(const std::function<void()>& work);
+
 // Finds the first shell window whose folder has this parsing name (compared
-// folding A to Z only). The thread must already be in a COM apartment. The
-// handle is null unless the answer is true.
+// folding A to Z only). The handle is null unless the answer is true.
 bool FindExplorerWindow(const wchar_t* parsingName, HWND* window);
 
 // With a list, closes and records the folder windows first; then ends every

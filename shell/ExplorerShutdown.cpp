@@ -25,11 +25,48 @@ std::vector<DWORD> ProcessIds(HANDLE snapshot)
     return ids;
 }
 
+// A process of the Windows directory's explorer.exe, opened when it was found.
+// While the handle is held its id cannot pass to another process, so every
+// later step that goes by the id still reaches this one.
+struct ExplorerProcess
+{
+    DWORD id = 0;
+    UniqueHandle process; // null when it could not be opened: counts as ended
+};
+
 bool IsExplorerProcess(DWORD id, const std::wstring& explorerImage)
 {
     // Fails for a 64-bit process seen from this 32-bit module: not ours to end.
     const UniqueToolhelpSnapshot modules(CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, id));
     return modules && MatchesProcessImage(explorerImage.c_str(), modules.Get());
+}
+
+HANDLE OpenExplorerProcess(DWORD id)
+{
+    if (const HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_TERMINATE, FALSE, id))
+        return process;
+    // One that cannot be terminated is still asked to end.
+    return OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, id);
+}
+
+bool WaitForExit(HANDLE process, DWORD milliseconds)
+{
+    if (!process)
+        return true;
+    DWORD polls = milliseconds / kPollMilliseconds;
+    DWORD exitCode = 0;
+    if (!GetExitCodeProcess(process, &exitCode))
+        return false;
+    while (exitCode == STILL_ACTIVE)
+    {
+        if (polls == 0)
+            return false;
+        Sleep(kPollMilliseconds);
+        --polls;
+        if (!GetExitCodeProcess(process, &exitCode))
+            return false;
+    }
+    return true;
 }
 
 // Posts WM_QUIT to the first thread of the process that takes it.
@@ -48,17 +85,15 @@ void PostQuitToProcess(DWORD id)
     }
 }
 
-void TerminateIfRunning(DWORD id)
+void TerminateIfRunning(const ExplorerProcess& explorer)
 {
-    if (WaitForProcessExit(id, kTerminateWaitMilliseconds))
-        return;
-    if (const UniqueHandle process(OpenProcess(PROCESS_TERMINATE, FALSE, id)); process)
-        TerminateProcess(process.Get(), 0);
+    if (!WaitForExit(explorer.process.Get(), kTerminateWaitMilliseconds))
+        TerminateProcess(explorer.process.Get(), 0);
 }
 
 // The processes that run the Windows directory's explorer.exe, in snapshot
 // order; false when the process list or the Windows directory cannot be read.
-bool FindExplorerProcesses(std::vector<DWORD>& explorers)
+bool FindExplorerProcesses(std::vector<ExplorerProcess>& explorers)
 {
     const UniqueToolhelpSnapshot processes(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
     if (!processes)
@@ -70,8 +105,10 @@ bool FindExplorerProcesses(std::vector<DWORD>& explorers)
     const std::wstring explorerImage = std::wstring(windowsFolder) + L"\\explorer.exe";
     for (DWORD id : ids)
     {
+        // Opened before its image is read, so that the image is this process's.
+        ExplorerProcess explorer{id, UniqueHandle(OpenExplorerProcess(id))};
         if (IsExplorerProcess(id, explorerImage))
-            explorers.push_back(id);
+            explorers.push_back(std::move(explorer));
     }
     return true;
 }
@@ -104,22 +141,7 @@ BOOL CALLBACK EndSessionWindowProc(HWND window, LPARAM processId)
 bool WaitForProcessExit(DWORD processId, DWORD milliseconds)
 {
     const UniqueHandle process(OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, processId));
-    if (!process)
-        return true;
-    DWORD polls = milliseconds / kPollMilliseconds;
-    DWORD exitCode = 0;
-    if (!GetExitCodeProcess(process.Get(), &exitCode))
-        return false;
-    while (exitCode == STILL_ACTIVE)
-    {
-        if (polls == 0)
-            return false;
-        Sleep(kPollMilliseconds);
-        --polls;
-        if (!GetExitCodeProcess(process.Get(), &exitCode))
-            return false;
-    }
-    return true;
+    return WaitForExit(process.Get(), milliseconds);
 }
 
 bool ShutdownExplorer(ExplorerWindowList* windows)
@@ -130,20 +152,20 @@ bool ShutdownExplorer(ExplorerWindowList* windows)
     if (windows)
         CloseExplorerWindows(windows);
 
-    std::vector<DWORD> explorers;
+    std::vector<ExplorerProcess> explorers;
     if (!FindExplorerProcesses(explorers))
         return false;
-    for (DWORD id : explorers)
-        EnumWindows(EndSessionWindowProc, static_cast<LPARAM>(id));
+    for (const ExplorerProcess& explorer : explorers)
+        EnumWindows(EndSessionWindowProc, static_cast<LPARAM>(explorer.id));
     // Each pass gives one process half a second and a WM_QUIT, then gives every
     // one of them up to two seconds before it is terminated.
     for (int pass = 0; pass < kPasses; ++pass)
     {
-        for (DWORD p : explorers)
+        for (const ExplorerProcess& p : explorers)
         {
-            if (!WaitForProcessExit(p, kQuitWaitMilliseconds))
-                PostQuitToProcess(p);
-            for (DWORD q : explorers)
+            if (!WaitForExit(p.process.Get(), kQuitWaitMilliseconds))
+                PostQuitToProcess(p.id);
+            for (const ExplorerProcess& q : explorers)
                 TerminateIfRunning(q);
         }
     }

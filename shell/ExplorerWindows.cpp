@@ -1,4 +1,3 @@
-#include "core/ComApartment.h"
 #include "core/Strings.h"
 #include "core/Verify.h"
 #include "shell/Explorer.h"
@@ -6,6 +5,10 @@
 
 #include <shlwapi.h>
 
+#include <algorithm>
+#include <iterator>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -34,59 +37,82 @@ void RecordWindow(IShellFolder* desktop, const ComPtr<IWebBrowserApp>& pwba, HWN
 
 void CloseExplorerWindows(ExplorerWindowList* windows)
 {
-    const ComApartment apartment;
-    ShellWindowWalk walk;
-    if (!BeginShellWindowWalk(walk))
-        return;
-    std::vector<HWND> closeList;
-    for (long index = 0; index < walk.count; ++index)
+    struct Found
     {
-        const ComPtr<IWebBrowserApp> pwba = BrowserAppAt(walk.psw, index);
-        if (!pwba)
-            continue;
-        HWND hwndWBA = nullptr;
-        if (FAILED(VERIFY(pwba->get_HWND((LONG_PTR*)&hwndWBA))) || hwndWBA == GetDesktopWindow())
-            continue;
-        // Closed whether or not it can be recorded.
-        closeList.push_back(hwndWBA);
-        if (windows)
-            RecordWindow(walk.desktop, pwba, hwndWBA, *windows);
-    }
-    walk.psw.Reset();
+        ExplorerWindowList records;
+        std::vector<HWND> closeList;
+    };
+    const auto found = std::make_shared<Found>();
+    const bool record = windows != nullptr;
+    const bool walked = RunBoundedWalk([found, record] {
+        ShellWindowWalk walk;
+        if (!BeginShellWindowWalk(walk))
+            return;
+        for (long index = 0; index < walk.count; ++index)
+        {
+            const ComPtr<IWebBrowserApp> pwba = BrowserAppAt(walk.psw, index);
+            if (!pwba)
+                continue;
+            HWND hwndWBA = nullptr;
+            if (FAILED(VERIFY(pwba->get_HWND((LONG_PTR*)&hwndWBA))) || hwndWBA == GetDesktopWindow())
+                continue;
+            // Closed whether or not it can be recorded.
+            found->closeList.push_back(hwndWBA);
+            if (record)
+                RecordWindow(walk.desktop, pwba, hwndWBA, found->records);
+        }
+    });
+    // A walk that did not end in time closes and records nothing.
+    if (!walked)
+        return;
     // Posted, never sent: a hung Explorer cannot block the caller.
-    for (HWND window : closeList)
+    for (HWND window : found->closeList)
         PostMessageW(window, WM_CLOSE, 0, 0);
+    if (windows)
+        std::move(found->records.begin(), found->records.end(), std::back_inserter(*windows));
 }
 
 bool FindExplorerWindow(const wchar_t* parsingName, HWND* window)
 {
     *window = nullptr;
-    ShellWindowWalk walk;
-    if (!BeginShellWindowWalk(walk))
-        return false;
-    IShellFolder* desktop = walk.desktop;
-    for (long index = 0; index < walk.count; ++index)
+    struct Found
     {
-        const ComPtr<IWebBrowserApp> pwba = BrowserAppAt(walk.psw, index);
-        ComPtr<IFolderView> pfv;
-        ComPtr<IPersistFolder2> ppf2;
-        if (!pwba || !OpenFolderView(pwba, pfv, ppf2))
-            continue;
-        TaskMemory<ITEMIDLIST_ABSOLUTE> pidlFolder;
-        if (FAILED(VERIFY(ppf2->GetCurFolder(&pidlFolder))) || !CheckShellFolder(pfv))
-            continue;
-        STRRET parsingNameStr;
-        if (FAILED(VERIFY(desktop->GetDisplayNameOf(pidlFolder, SHGDN_FORPARSING, &parsingNameStr))))
-            continue;
-        TaskMemory<wchar_t> name;
-        StrRetToStrW(&parsingNameStr, nullptr, &name);
-        if (!EqualsAsciiNoCase(name, parsingName))
-            continue;
-        HWND hWnd = nullptr;
-        if (FAILED(VERIFY(pwba->get_HWND((LONG_PTR*)&hWnd))))
-            return false;
-        *window = hWnd;
-        return true;
-    }
-    return false;
+        std::wstring wanted;
+        HWND window = nullptr;
+        bool matched = false;
+    };
+    const auto found = std::make_shared<Found>();
+    found->wanted = parsingName;
+    const bool walked = RunBoundedWalk([found] {
+        ShellWindowWalk walk;
+        if (!BeginShellWindowWalk(walk))
+            return;
+        IShellFolder* desktop = walk.desktop;
+        for (long index = 0; index < walk.count; ++index)
+        {
+            const ComPtr<IWebBrowserApp> pwba = BrowserAppAt(walk.psw, index);
+            ComPtr<IFolderView> pfv;
+            ComPtr<IPersistFolder2> ppf2;
+            if (!pwba || !OpenFolderView(pwba, pfv, ppf2))
+                continue;
+            TaskMemory<ITEMIDLIST_ABSOLUTE> pidlFolder;
+            if (FAILED(VERIFY(ppf2->GetCurFolder(&pidlFolder))) || !CheckShellFolder(pfv))
+                continue;
+            STRRET parsingNameStr;
+            if (FAILED(VERIFY(desktop->GetDisplayNameOf(pidlFolder, SHGDN_FORPARSING, &parsingNameStr))))
+                continue;
+            TaskMemory<wchar_t> name;
+            StrRetToStrW(&parsingNameStr, nullptr, &name);
+            if (!EqualsAsciiNoCase(name, found->wanted.c_str()))
+                continue;
+            HWND hWnd = nullptr;
+            found->matched = SUCCEEDED(VERIFY(pwba->get_HWND((LONG_PTR*)&hWnd)));
+            found->window = hWnd;
+            return;
+        }
+    });
+    if (!walked || !found->matched)
+        return false;
+    *window = found->window;
+    return true;
 }

@@ -8,8 +8,10 @@
 // Explorer shut down on 8.0 (offering a reboot when some stay), and by
 // deleting the one cache file before 8. The tools run on threads of their
 // own, which nothing waits for; the 8.0 work runs on the calling thread,
-// which must be in a COM apartment.
-void ClearThumbnailCache(bool runDiskCleanup, bool resetIconCache);
+// which must be in a COM apartment, and restarts Explorer whatever happens.
+// True when the user chose the reboot that deletes the files left over: the
+// caller has it done once its own work is over (the installer, at its end).
+bool ClearThumbnailCache(bool runDiskCleanup, bool resetIconCache);
 
 // Thread routines in the form SHCreateThread starts: each runs its tool (on
 // 64-bit Windows its native program where there is one), waits for it while

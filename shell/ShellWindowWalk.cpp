@@ -1,8 +1,68 @@
 #include "shell/ShellWindowWalk.h"
 
+#include "core/ComApartment.h"
+#include "core/Holders.h"
 #include "core/Verify.h"
+#include "core/WindowsBoundary.h"
 
 #include <oleauto.h>
+#include <shlwapi.h>
+
+#include <memory>
+
+namespace
+{
+// Calls into Explorer answer within milliseconds; one that has not answered
+// in this time is taken for hung.
+constexpr DWORD kWalkMilliseconds = 5000;
+// CTF_INSIST | CTF_FREELIBANDEXIT: the library stays loaded while a walk
+// that outlived its wait still runs.
+constexpr DWORD kWalkThreadFlags = 0x11;
+
+// Shared by the walk's thread and the caller, which may stop waiting for it.
+struct BoundedWalk
+{
+    std::function<void()> walk;
+    UniqueHandle done;
+};
+
+DWORD WINAPI WalkThread(void* data)
+{
+    const std::unique_ptr<std::shared_ptr<BoundedWalk>> state(static_cast<std::shared_ptr<BoundedWalk>*>(data));
+    return CatchAtBoundary(L"WalkThread", 0ul, [&state] {
+        {
+            // The walk's COM objects go before the apartment.
+            const ComApartment apartment;
+            (*state)->walk();
+        }
+        SetEvent((*state)->done.Get());
+        return 0ul;
+    });
+}
+// The wait for the walk, a time-out given as the Win32 code, which has a
+// system text to report.
+HRESULT WaitForWalk(HANDLE done)
+{
+    DWORD signalled = 0;
+    const HRESULT hr = CoWaitForMultipleHandles(0, kWalkMilliseconds, 1, &done, &signalled);
+    return hr == RPC_S_CALLPENDING ? HResultFromWin32(ERROR_TIMEOUT) : hr;
+}
+} // namespace
+
+bool RunBoundedWalk(std::function<void()> walk)
+{
+    const auto state = std::make_shared<BoundedWalk>();
+    state->walk = std::move(walk);
+    state->done.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    if (!state->done)
+        return false;
+    // Without a thread, the walk runs here at once (CTF_INSIST) and the event is set.
+    SHCreateThread(WalkThread, new std::shared_ptr<BoundedWalk>(state), kWalkThreadFlags, nullptr);
+    // The wait pumps the caller's messages as COM does in an apartment, which
+    // the calling thread may not have of its own.
+    const ComApartment apartment;
+    return SUCCEEDED(VERIFY(WaitForWalk(state->done.Get())));
+}
 
 bool BeginShellWindowWalk(ShellWindowWalk& walk)
 {

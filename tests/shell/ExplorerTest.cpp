@@ -3,6 +3,7 @@
 // windows are real top-level windows showing real folders. Runs in a prefix
 // of its own: it replaces the prefix's explorer.exe and its shell window.
 #include "core/Strings.h"
+#include "core/Wow64.h"
 #include "shell/Explorer.h"
 #include "tests/core/TestLogSink.h"
 #include "tests/shell/ShellTestSupport.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <new>
 #include <thread>
 
 namespace
@@ -247,6 +249,36 @@ TEST_F(CloseExplorerWindowsTest, EachFailingStepIsReportedAndSkipsItsWindow)
     }
 }
 
+TEST_F(CloseExplorerWindowsTest, AHungExplorerHoldsTheWalkButNotTheCaller)
+{
+    const HWND window = Open(m_folderA, Rect(10, 10, 200, 100));
+    s_server.SetViewHanging(TRUE);
+    // The hung calls are released in any case, so that a walk that waits for
+    // them without a bound ends too, late.
+    const UniqueHandle finished(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    std::thread releaser([&finished] {
+        WaitForSingleObject(finished.Get(), kStandInWaitMilliseconds);
+        s_server.SetViewHanging(FALSE);
+    });
+
+    ExplorerWindowList windows;
+    CloseExplorerWindows(&windows);
+    EXPECT_EQ(s_server.HungCalls(), 1) << "closing waited for the hung call";
+    HWND found = reinterpret_cast<HWND>(1);
+    EXPECT_FALSE(FindExplorerWindow(m_folderA.c_str(), &found));
+    EXPECT_EQ(s_server.HungCalls(), 2) << "finding waited for the hung call";
+
+    SetEvent(finished.Get());
+    releaser.join();
+    EXPECT_TRUE(windows.empty());
+    EXPECT_EQ(found, nullptr);
+    Sleep(200);
+    EXPECT_TRUE(IsWindow(window)) << "closed after a walk that did not end in time";
+    EXPECT_EQ(Reports(m_log->Lines(), L"WaitForWalk(state->done.Get())"), 2);
+    // The walks end once released, and release what they took.
+    EXPECT_TRUE(WaitUntil([] { return s_server.LiveObjects() == 0; }));
+}
+
 TEST_F(FindExplorerWindowTest, FindsTheFirstWindowOfTheFolderFoldingOnlyAToZ)
 {
     Open(m_folderB, Rect(10, 10, 200, 100));
@@ -418,24 +450,59 @@ TEST_F(ShutdownExplorerTest, TwoExplorersEndInPassOrder)
     EXPECT_GE(gap, 1500u) << "the follower was not given its own two seconds";
 }
 
+TEST_F(ShutdownExplorerTest, EndsTheProcessItFoundThroughTheHandleOpenedThen)
+{
+    // Wine gives a freed process id to a new process only much later, so the
+    // stand-in shows it another way: from the request to end on, nobody may
+    // open it again. A shutdown that opens the process again by its id, which
+    // may by then be another process's, cannot end it.
+    StandIn explorer = StartExplorer(L"/ignore-quit /refuse-opening");
+    ASSERT_TRUE(explorer);
+    EXPECT_TRUE(ShutdownExplorer(nullptr));
+    EXPECT_TRUE(HasExited(explorer.Get(), 0)) << "the process was opened again by its id";
+}
+
 TEST_F(ShutdownExplorerTest, SixtyFourBitExplorerIsNotEnded)
 {
-    BOOL wow64 = FALSE;
-    IsWow64Process(GetCurrentProcess(), &wow64);
-    if (!wow64)
+    if (!IsWow64())
         GTEST_SKIP() << "64-bit Windows only";
-    // Wine's own explorer.exe of a 64-bit prefix is a 64-bit program.
-    ASSERT_TRUE(ExplorerImage::UseWines());
+    ASSERT_TRUE(ExplorerImage::UseStandIn(true));
     StandIn explorer = StartExplorer();
-    ExplorerImage::UseStandIn();
     ASSERT_TRUE(explorer);
     const HWND a = Open(m_folderA, Rect(10, 10, 200, 100));
 
     ExplorerWindowList windows;
     EXPECT_TRUE(ShutdownExplorer(&windows));
     EXPECT_FALSE(HasExited(explorer.Get(), 0)) << "the module snapshot of a 64-bit process cannot be taken";
+    EXPECT_EQ(CountEvents(ReadExplorerLog(GetProcessId(explorer.Get())), "WM_ENDSESSION"), 0);
     EXPECT_EQ(windows.size(), 1u);
     EXPECT_TRUE(Closes(a));
+    TerminateProcess(explorer.Get(), 0);
+    ASSERT_TRUE(HasExited(explorer.Get()));
+    EXPECT_TRUE(ExplorerImage::UseStandIn());
+}
+
+TEST_F(ShutdownExplorerTest, WorkThatThrowsWhileExplorerIsDownStillRestartsIt)
+{
+    StandIn explorer = StartExplorer();
+    ASSERT_TRUE(explorer);
+    const RECT place = Rect(100, 120, 300, 200);
+    Open(m_folderA, place);
+    bool workedWithExplorerDown = false;
+
+    EXPECT_THROW(WhileExplorerIsDown([&] {
+                     workedWithExplorerDown = HasExited(explorer.Get(), 0);
+                     throw std::bad_alloc();
+                 }),
+                 std::bad_alloc);
+
+    EXPECT_TRUE(workedWithExplorerDown);
+    EXPECT_TRUE(WaitUntil([] { return CountEvents(ReadExplorerLog(), "start") == 2; }))
+        << "Explorer was not restarted";
+    StandIn restarted = WaitForStartedExplorer();
+    const std::vector<HWND> reopened = s_server.Windows();
+    ASSERT_EQ(reopened.size(), 1u);
+    EXPECT_TRUE(SameRect(WindowRect(reopened[0]), place)) << Describe(WindowRect(reopened[0]));
 }
 
 TEST_F(RestartExplorerTest, WithoutListStartsExplorerOnly)

@@ -1,24 +1,27 @@
-// The reboot offer answered Yes on Windows 8.0: the cache file that stays is
-// scheduled for deletion at the next start, the reboot is requested and
-// Explorer is not restarted. A reboot request ends every window of the
-// prefix's session, so this runs in a prefix of its own, with a bystander
-// program that sees the session end.
+// The reboot offer answered Yes on Windows 8.0, through the removal's action
+// on a session of the demo installer: the cache file that stays is scheduled
+// for deletion at the next start, Explorer is restarted, and the reboot is
+// left to the installer, at its end. A reboot requested at once would end
+// every window of the prefix's session (and cut the removal short), so this
+// runs in a prefix of its own, with a bystander program that would see the
+// session end.
 #include "core/Module.h"
 #include "core/ProductSettings.h"
 #include "resources/Languages.h"
 #include "resources/LocalizedStrings.h"
-#include "shell/ShellCacheReset.h"
 #include "tests/custom_actions/QuestionClicker.h"
 #include "tests/resources/ResourceTestSupport.h"
 #include "tests/shell/ShellCacheTestSupport.h"
+
+#include <msi.h>
+#include <msiquery.h>
 
 #include <fstream>
 #include <iterator>
 
 using namespace ShellCacheTesting;
 
-
-TEST(RebootOfferTest, YesSchedulesTheFileRequestsTheRebootAndLeavesExplorerEnded)
+TEST(RebootOfferTest, YesSchedulesTheFileRestartsExplorerAndLeavesTheRebootToTheInstaller)
 {
     ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
     g_hModule = GetModuleHandleW(nullptr);
@@ -30,6 +33,17 @@ TEST(RebootOfferTest, YesSchedulesTheFileRequestsTheRebootAndLeavesExplorerEnded
     ClearExplorerLog();
     RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\Session Manager",
                        L"PendingFileRenameOperations");
+
+    const UniqueHModule library(LoadLibraryW((TestProgramFolder() + L"..\\GlintPaneCA.dll").c_str()));
+    ASSERT_TRUE(library) << "GlintPaneCA.dll not found beside the tests";
+    const auto action = reinterpret_cast<UINT(__stdcall*)(MSIHANDLE)>(
+        reinterpret_cast<void*>(GetProcAddress(library.Get(), "ClearThumbnailCacheAtRemoval")));
+    ASSERT_NE(action, nullptr);
+    MsiSetInternalUI(INSTALLUILEVEL_NONE, nullptr);
+    MSIHANDLE session = 0;
+    ASSERT_EQ(MsiOpenPackageW((TestProgramFolder() + L"installer\\GlintPaneDemo.msi").c_str(), &session),
+              static_cast<UINT>(ERROR_SUCCESS));
+    ASSERT_FALSE(MsiGetMode(session, MSIRUNMODE_REBOOTATEND));
 
     // A program of the session that is not Explorer: it records the session's end.
     const std::wstring bystander = Expand(L"%TEMP%\\bystander.exe");
@@ -45,20 +59,27 @@ TEST(RebootOfferTest, YesSchedulesTheFileRequestsTheRebootAndLeavesExplorerEnded
     ASSERT_TRUE(held.Get() != INVALID_HANDLE_VALUE);
 
     {
-        QuestionClicker clicker(GetResourceString(135), GetResourceString(6));
-        ClearThumbnailCache(false, true);
-        EXPECT_TRUE(clicker.Answered()) << "no reboot offer";
+        const std::wstring& prompt = GetResourceString(10505);
+        QuestionClicker iconCacheOnly(prompt.substr(0, prompt.find(L'\n')), GetResourceString(10508));
+        QuestionClicker yes(GetResourceString(135), GetResourceString(6));
+        EXPECT_EQ(action(session), 0u);
+        EXPECT_TRUE(iconCacheOnly.Answered()) << "no cache prompt";
+        EXPECT_TRUE(yes.Answered()) << "no reboot offer";
     }
 
     EXPECT_NE(PendingDeletions().find(L"iconcache_32.db"), std::wstring::npos) << Utf8(PendingDeletions());
+    EXPECT_TRUE(MsiGetMode(session, MSIRUNMODE_REBOOTATEND)) << "the installer was not asked for the reboot";
     EXPECT_TRUE(HasExited(explorer.Get(), 0));
-    // The session ends: the bystander is told so and goes.
-    EXPECT_TRUE(HasExited(watcher.Get(), 10000)) << "no reboot was requested";
+    EXPECT_TRUE(WaitUntil([] { return CountEvents(ReadExplorerLog(), "start") == 2; })) << "Explorer was not restarted";
+    // The session goes on: the bystander is not told that it ends.
+    EXPECT_FALSE(HasExited(watcher.Get(), 3000)) << "a reboot was requested at once";
     std::ifstream log((bystander + L".log").c_str());
     const std::string seen((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
-    EXPECT_NE(seen.find("WM_ENDSESSION 1"), std::string::npos) << seen;
-    Sleep(3000);
-    EXPECT_EQ(CountEvents(ReadExplorerLog(), "start"), 1) << "Explorer was restarted";
+    EXPECT_EQ(seen.find("WM_ENDSESSION"), std::string::npos) << seen;
+    MsiCloseHandle(session);
     UnregisterShellExtension();
+    {
+        const StandIn restarted = WaitForStartedExplorer();
+    }
     ExplorerImage::UseWines();
 }

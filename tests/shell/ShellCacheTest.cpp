@@ -32,7 +32,8 @@ public:
         RegisterWindowClass(L"SHELLDLL_DefView");
         RegisterWindowClass(L"GlintPaneTestWindow");
         ASSERT_TRUE(s_server.Install());
-        ASSERT_TRUE(ExplorerImage::UseStandIn());
+        // Explorer is a 64-bit program on 64-bit Windows.
+        ASSERT_TRUE(ExplorerImage::UseStandIn(IsWow64()));
         // As in the Explorer tests: "Explorer" then starts the stand-in.
         ASSERT_TRUE(SetCurrentDirectoryW(WindowsFolder().c_str()));
         InstallTool(L"cleanmgr.exe");
@@ -200,14 +201,9 @@ TEST_F(ClearThumbnailCacheTest, IconCacheResetByVersion)
         EXPECT_FALSE(Exists(folder + L"iconcache_idx.db"));
         EXPECT_TRUE(Exists(folder + L"thumbcache_32.db"));
         EXPECT_TRUE(Exists(oneFile));
-        EXPECT_TRUE(HasExited(explorer.Get(), 0)) << "Explorer was not shut down";
+        ExpectShutDownUnless64Bit(explorer);
+        EXPECT_TRUE(RestartedWithTheWindowAt(place));
         StandIn restarted = WaitForStartedExplorer();
-        EXPECT_TRUE(restarted) << "Explorer was not restarted";
-        const std::vector<HWND> reopened = s_server.Windows();
-        ASSERT_EQ(reopened.size(), 1u);
-        RECT now = {};
-        GetWindowRect(reopened[0], &now);
-        EXPECT_TRUE(EqualRect(&now, &place));
         EXPECT_TRUE(ReadToolRun(L"ie4uinit.exe").commandLine.empty());
     }
     DeleteFileW(oneFile.c_str());
@@ -230,9 +226,9 @@ TEST_F(ClearThumbnailCacheTest, MissingCacheFilesChangeNothing)
 
     if (Is8Point0())
     {
-        EXPECT_TRUE(HasExited(explorer.Get(), 0));
+        ExpectShutDownUnless64Bit(explorer);
+        EXPECT_TRUE(Restarted()) << "Explorer was not restarted";
         StandIn restarted = WaitForStartedExplorer();
-        EXPECT_TRUE(restarted) << "Explorer was not restarted";
     }
     else
     {
@@ -243,25 +239,39 @@ TEST_F(ClearThumbnailCacheTest, MissingCacheFilesChangeNothing)
 
 TEST_F(ClearThumbnailCacheTest, PathsLongerThanMaxPathAreNotCutAndUsed)
 {
-    // The expansion would not fit: nothing is deleted, a cut-off path least of all.
-    const std::wstring local = Expand(L"%LOCALAPPDATA%");
-    const std::wstring longLocal = local + L"\\" + std::wstring(250, L'x');
-    SetEnvironmentVariableW(L"LOCALAPPDATA", longLocal.c_str());
+    // The expansion would not fit: nothing is deleted, a file at the path that
+    // the cut-off expansion names least of all.
+    const wchar_t* const variable = ScenarioVersion() == L"winxp" ? L"APPDATA" : L"LOCALAPPDATA";
+    const std::wstring saved = Expand((L"%" + std::wstring(variable) + L"%").c_str());
+    SetEnvironmentVariableW(variable, (saved + L"\\" + std::wstring(250, L'x')).c_str());
+    const std::wstring bait =
+        ScenarioVersion() == L"winxp" ? CutOffExpansion(L"%APPDATA%\\..\\Local Settings\\Application Data\\IconCache.db")
+        : Before8()                   ? CutOffExpansion(L"%LOCALAPPDATA%\\IconCache.db")
+                                      : CutOffExpansion(L"%LOCALAPPDATA%\\Microsoft\\Windows\\Explorer\\") + L"iconcache_16.db";
+    MakeFile(bait);
+    ASSERT_TRUE(Exists(bait)) << Utf8(bait);
     OpenShellView();
     StandIn explorer = StartExplorer();
 
-    ClearThumbnailCache(false, true);
+    {
+        // A file at the cut-off path that cannot be deleted would bring it.
+        QuestionClicker offer(GetResourceString(135), GetResourceString(7));
+        ClearThumbnailCache(false, true);
+        EXPECT_FALSE(offer.Answered()) << "a reboot was offered for the file at the cut-off path";
+    }
 
-    SetEnvironmentVariableW(L"LOCALAPPDATA", local.c_str());
+    SetEnvironmentVariableW(variable, saved.c_str());
+    EXPECT_TRUE(Exists(bait)) << "the file at the cut-off path was deleted";
     if (Is8Point0())
     {
+        EXPECT_TRUE(Restarted()) << "Explorer was not restarted";
         StandIn restarted = WaitForStartedExplorer();
-        EXPECT_TRUE(restarted) << "Explorer was not restarted";
     }
     else
     {
         EXPECT_TRUE(PumpUntil([] { return F5Presses() == 1; }, 20000));
     }
+    DeleteFileW(bait.c_str());
 }
 
 TEST_F(ClearThumbnailCacheTest, AMissingToolEndsItsThreadWithoutRefresh)
@@ -317,13 +327,40 @@ TEST_F(ClearThumbnailCacheTest, AFileThatStaysBringsTheRebootOfferAndNoRestartsE
     EXPECT_FALSE(Exists(folder + L"iconcache_16.db"));
     EXPECT_TRUE(Exists(folder + L"iconcache_32.db"));
     EXPECT_EQ(PendingDeletions().find(L"iconcache_32.db"), std::wstring::npos) << Utf8(PendingDeletions());
-    EXPECT_TRUE(HasExited(explorer.Get(), 0));
+    ExpectShutDownUnless64Bit(explorer);
+    EXPECT_TRUE(RestartedWithTheWindowAt(place)) << "after No";
     StandIn restarted = WaitForStartedExplorer();
-    EXPECT_TRUE(restarted) << "Explorer was not restarted after No";
-    const std::vector<HWND> reopened = s_server.Windows();
-    ASSERT_EQ(reopened.size(), 1u);
-    RECT now = {};
-    GetWindowRect(reopened[0], &now);
-    EXPECT_TRUE(EqualRect(&now, &place));
 }
 
+TEST_F(ClearThumbnailCacheTest, SixtyFourBitExplorerRunsOnAndTheCacheFileItHoldsBringsTheRebootOffer)
+{
+    if (!Is8Point0() || !IsWow64())
+        GTEST_SKIP() << "64-bit Windows 8.0 only";
+    const std::wstring held = Expand(L"%LOCALAPPDATA%\\Microsoft\\Windows\\Explorer\\iconcache_16.db");
+    MakeFile(held);
+    StandIn explorer = StartExplorer(L"/hold-icon-cache");
+    const RECT place = {60, 80, 360, 280};
+    s_server.OpenFolderWindow(WindowsFolder().c_str(), &place, 0);
+
+    bool reboot = false;
+    {
+        QuestionClicker clicker(GetResourceString(135), GetResourceString(6));
+        reboot = ClearThumbnailCache(false, true);
+        EXPECT_TRUE(clicker.Answered()) << "no reboot offer";
+    }
+
+    EXPECT_TRUE(reboot) << "the reboot was not left to the caller";
+    EXPECT_FALSE(HasExited(explorer.Get(), 0)) << "a 64-bit Explorer was ended";
+    EXPECT_EQ(CountEvents(ReadExplorerLog(GetProcessId(explorer.Get())), "WM_ENDSESSION"), 0);
+    EXPECT_TRUE(Exists(held));
+    EXPECT_NE(PendingDeletions().find(L"iconcache_16.db"), std::wstring::npos) << Utf8(PendingDeletions());
+    // Explorer is started all the same, with the folder window where it was.
+    EXPECT_TRUE(RestartedWithTheWindowAt(place));
+    StandIn restarted = WaitForStartedExplorer();
+
+    TerminateProcess(explorer.Get(), 0);
+    HasExited(explorer.Get());
+    DeleteFileW(held.c_str());
+    RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\Session Manager",
+                       L"PendingFileRenameOperations");
+}

@@ -11,6 +11,7 @@
 
 #include <shlobj.h>
 
+#include <cwchar>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -235,6 +236,39 @@ protected:
     HWND m_view = nullptr;
 };
 
+
+// The expansion as Windows leaves it in a buffer of MAX_PATH characters that
+// it does not fit: cut off.
+inline std::wstring CutOffExpansion(const wchar_t* text)
+{
+    wchar_t expanded[MAX_PATH] = {};
+    ExpandEnvironmentStringsW(text, expanded, MAX_PATH);
+    return std::wstring(expanded, wcsnlen(expanded, MAX_PATH));
+}
+
+// Whether an Explorer stand-in other than the first one of the test started.
+inline bool Restarted() { return WaitUntil([] { return CountEvents(ReadExplorerLog(), "start") >= 2; }); }
+
+// The 32-bit library cannot end the 64-bit Explorer of 64-bit Windows.
+inline void ExpectShutDownUnless64Bit(const StandIn& explorer)
+{
+    EXPECT_EQ(HasExited(explorer.Get(), 0), !IsWow64()) << "whether Explorer was shut down";
+}
+
+// Explorer restarted, with the one folder window reopened where it was.
+inline testing::AssertionResult RestartedWithTheWindowAt(const RECT& place)
+{
+    if (!Restarted())
+        return testing::AssertionFailure() << "Explorer was not restarted";
+    const std::vector<HWND> reopened = s_server.Windows();
+    if (reopened.size() != 1)
+        return testing::AssertionFailure() << reopened.size() << " folder windows reopened";
+    RECT now = {};
+    GetWindowRect(reopened[0], &now);
+    if (!EqualRect(&now, &place))
+        return testing::AssertionFailure() << "the window is not where it was";
+    return testing::AssertionSuccess();
+}
 
 inline bool Before8() { return ScenarioVersion() == L"winxp" || ScenarioVersion() == L"vista" || ScenarioVersion() == L"win7"; }
 inline bool Is8Point0() { return ScenarioVersion() == L"win8"; }

@@ -35,21 +35,25 @@ inline bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMillisecon
     return done();
 }
 
-// Puts the Explorer stand-in, or Wine's own file, at C:\windows\explorer.exe.
-// Wine's file is kept beside it the first time, and put back at the end. The
-// stand-in is the prefix's own file: the prefixes of the other tests, which
-// share Wine's files with this one, keep Wine's explorer.exe.
+// Puts an Explorer stand-in (the 32-bit one, or the 64-bit one of 64-bit
+// Windows), or Wine's own file, at C:\windows\explorer.exe. Wine's file is
+// kept beside it the first time, and put back at the end. The stand-in is the
+// prefix's own file: the prefixes of the other tests, which share Wine's files
+// with this one, keep Wine's explorer.exe.
 class ExplorerImage
 {
 public:
-    static bool UseStandIn()
+    static bool UseStandIn(bool sixtyFourBit = false)
     {
-        return Keep() && CopyAsNewFile(StandIn(), ExplorerImagePath()) && IsOwnFile(ExplorerImagePath());
+        return Keep() && CopyAsNewFile(StandIn(sixtyFourBit), ExplorerImagePath()) && IsOwnFile(ExplorerImagePath());
     }
     static bool UseWines() { return Keep() && CopyAsNewFile(Kept(), ExplorerImagePath()); }
 
 private:
-    static std::wstring StandIn() { return TestProgramFolder() + L"ExplorerStandIn.exe"; }
+    static std::wstring StandIn(bool sixtyFourBit)
+    {
+        return TestProgramFolder() + (sixtyFourBit ? L"ExplorerStandIn64.exe" : L"ExplorerStandIn.exe");
+    }
     static std::wstring Kept() { return WindowsFolder() + L"\\explorer.exe.wine"; }
     static bool Keep()
     {
@@ -155,6 +159,8 @@ public:
         Bind(SetBrowserFailures, "SetBrowserFailures");
         Bind(SetReopening, "SetReopening");
         Bind(SetClosingDelay, "SetClosingDelay");
+        Bind(SetViewHanging, "SetViewHanging");
+        Bind(HungCalls, "HungCalls");
         Bind(FolderWindowCount, "FolderWindowCount");
         Bind(FolderWindows, "FolderWindows");
         Bind(BrowseCount, "BrowseCount");
@@ -191,6 +197,8 @@ public:
     void(__cdecl* SetBrowserFailures)(int count) = nullptr;
     void(__cdecl* SetReopening)(BOOL reopening) = nullptr;
     void(__cdecl* SetClosingDelay)(UINT milliseconds) = nullptr;
+    void(__cdecl* SetViewHanging)(BOOL hangs) = nullptr;
+    LONG(__cdecl* HungCalls)() = nullptr;
     int(__cdecl* FolderWindowCount)() = nullptr;
     int(__cdecl* FolderWindows)(HWND* windows, int max) = nullptr;
     int(__cdecl* BrowseCount)() = nullptr;
