@@ -2,6 +2,7 @@
 #include "core/Log.h"
 #include "core/WindowsVersion.h"
 #include "shell/Explorer.h"
+#include "shell/LibraryThread.h"
 #include "shell/RebootOffer.h"
 #include "shell/ShellCacheReset.h"
 
@@ -79,11 +80,11 @@ bool ClearThumbnailCache(bool runDiskCleanup, bool resetIconCache)
 {
     Log(L"ClearThumbnailCache");
     if (runDiskCleanup)
-        StartToolThread(DiskCleanupThread, kDiskCleanupThreadFlags);
+        StartLibraryThread(DiskCleanupThread, nullptr, kDiskCleanupThreadFlags);
     if (!resetIconCache)
         return false;
     if (IsWindows8Point1OrGreater())
-        StartToolThread(IconCacheRefreshThread, kIconCacheThreadFlags);
+        StartLibraryThread(IconCacheRefreshThread, nullptr, kIconCacheThreadFlags);
     else if (!IsWindows8OrGreater())
         DeleteTheOneIconCacheFile();
     else

@@ -20,10 +20,6 @@ bool ClearThumbnailCache(bool runDiskCleanup, bool resetIconCache);
 DWORD WINAPI DiskCleanupThread(void* unused);
 DWORD WINAPI IconCacheRefreshThread(void* unused);
 
-// Starts one of the routines above with SHCreateThread and the flags, which
-// nothing waits for; the library stays loaded until the thread has ended.
-void StartToolThread(LPTHREAD_START_ROUTINE routine, DWORD flags);
-
 // Announces a change of file associations and posts an F5 key press to a
 // shell view window.
 void RefreshShellView();

@@ -4,6 +4,7 @@
 #include "core/Holders.h"
 #include "core/Verify.h"
 #include "core/WindowsBoundary.h"
+#include "shell/LibraryThread.h"
 
 #include <oleauto.h>
 #include <shlwapi.h>
@@ -15,8 +16,8 @@ namespace
 // Calls into Explorer answer within milliseconds; one that has not answered
 // in this time is taken for hung.
 constexpr DWORD kWalkMilliseconds = 5000;
-// CTF_INSIST | CTF_FREELIBANDEXIT: the library stays loaded while a walk
-// that outlived its wait still runs.
+// CTF_INSIST | CTF_FREELIBANDEXIT; the thread holds the library, so that it
+// stays loaded while a walk that outlived its wait still runs.
 constexpr DWORD kWalkThreadFlags = 0x11;
 
 // Shared by the walk's thread and the caller, which may stop waiting for it.
@@ -57,7 +58,7 @@ bool RunBoundedWalk(std::function<void()> walk)
     if (!state->done)
         return false;
     // Without a thread, the walk runs here at once (CTF_INSIST) and the event is set.
-    SHCreateThread(WalkThread, new std::shared_ptr<BoundedWalk>(state), kWalkThreadFlags, nullptr);
+    StartLibraryThread(WalkThread, new std::shared_ptr<BoundedWalk>(state), kWalkThreadFlags);
     // The wait pumps the caller's messages as COM does in an apartment, which
     // the calling thread may not have of its own.
     const ComApartment apartment;
