@@ -19,6 +19,16 @@ ULONGLONG CreationTime(HANDLE process)
     return (static_cast<ULONGLONG>(creation.dwHighDateTime) << 32) | creation.dwLowDateTime;
 }
 
+// An uninstaller that asks for administrator rights runs elevated, and so do
+// the processes it starts: a caller without them may open such a process for
+// the limited query only (from Vista on), which is all that the wait needs.
+HANDLE OpenToWait(DWORD id)
+{
+    if (const HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id))
+        return process;
+    return OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, id);
+}
+
 // The running processes that the ended process started. A parent id alone may
 // name an earlier process whose id was reused, so only processes created after
 // this one count; the handle held keeps its own id from being reused meanwhile.
@@ -37,7 +47,7 @@ std::vector<UniqueHandle> StartedBy(HANDLE parent)
     {
         if (entry.th32ParentProcessID != parentId)
             continue;
-        UniqueHandle child(OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, entry.th32ProcessID));
+        UniqueHandle child(OpenToWait(entry.th32ProcessID));
         if (child && CreationTime(child.Get()) >= parentCreation)
             children.push_back(std::move(child));
     }
