@@ -30,15 +30,16 @@ struct BoundedWalk
 DWORD WINAPI WalkThread(void* data)
 {
     const std::unique_ptr<std::shared_ptr<BoundedWalk>> state(static_cast<std::shared_ptr<BoundedWalk>*>(data));
-    return CatchAtBoundary(L"WalkThread", 0ul, [&state] {
-        {
-            // The walk's COM objects go before the apartment.
-            const ComApartment apartment;
-            (*state)->walk();
-        }
-        SetEvent((*state)->done.Get());
+    CatchAtBoundary(L"WalkThread", 0ul, [&state] {
+        // The walk's COM objects go before the apartment.
+        const ComApartment apartment;
+        (*state)->walk();
         return 0ul;
     });
+    // Also after a walk that threw, so that the caller does not wait it out
+    // as if Explorer hung.
+    SetEvent((*state)->done.Get());
+    return 0;
 }
 // The wait for the walk, a time-out given as the Win32 code, which has a
 // system text to report.
