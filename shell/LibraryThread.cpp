@@ -10,6 +10,8 @@ struct ThreadStart
 {
     LPTHREAD_START_ROUTINE routine;
     void* data;
+    DWORD starter;  // the thread that asked for the start
+    bool* ranHere;  // set when the routine ran on the starter, with no thread
 };
 
 HMODULE ThisLibrary(DWORD flags)
@@ -49,8 +51,16 @@ void ReleaseLibraryAfterThisThread()
 
 DWORD WINAPI HoldingThread(void* parameter)
 {
-    const std::unique_ptr<ThreadStart> start(static_cast<ThreadStart*>(parameter));
-    const DWORD result = start->routine(start->data);
+    ThreadStart* const start = static_cast<ThreadStart*>(parameter);
+    // Run at once on the starter (CTF_INSIST, no thread could be made): the
+    // starter keeps the start and gives the hold back itself.
+    if (start->starter == GetCurrentThreadId())
+    {
+        *start->ranHere = true;
+        return start->routine(start->data);
+    }
+    const std::unique_ptr<ThreadStart> owned(start);
+    const DWORD result = owned->routine(owned->data);
     ReleaseLibraryAfterThisThread();
     return result;
 }
@@ -58,16 +68,17 @@ DWORD WINAPI HoldingThread(void* parameter)
 
 bool StartLibraryThread(LPTHREAD_START_ROUTINE routine, void* data, DWORD flags)
 {
-    auto start = std::make_unique<ThreadStart>(ThreadStart{routine, data});
+    bool ranHere = false;
+    auto start = std::make_unique<ThreadStart>(ThreadStart{routine, data, GetCurrentThreadId(), &ranHere});
     const HMODULE library = ThisLibrary(0);
-    // With CTF_INSIST the routine runs here when no thread can be made, and
-    // gives the hold back all the same.
-    if (SHCreateThread(HoldingThread, start.get(), flags, nullptr))
+    if (!library)
+        return SHCreateThread(routine, data, flags, nullptr) != FALSE;
+    if (SHCreateThread(HoldingThread, start.get(), flags, nullptr) && !ranHere)
     {
         start.release(); // the thread's now
         return true;
     }
-    if (library)
-        FreeLibrary(library);
-    return false;
+    // Run here, or not at all: no thread holds the library.
+    FreeLibrary(library);
+    return ranHere;
 }
