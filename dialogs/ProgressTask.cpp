@@ -1,23 +1,10 @@
 #include "dialogs/ProgressTask.h"
 
+#include "core/Module.h"
 #include "core/WindowsBoundary.h"
 #include "resources/Languages.h"
 
 #include <process.h>
-
-namespace
-{
-// The library's module, found from an address of its own code; with
-// addReference the caller owns one more reference on it.
-HMODULE ThisLibrary(bool addReference)
-{
-    HMODULE library = nullptr;
-    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                           (addReference ? 0 : GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT),
-                       reinterpret_cast<const wchar_t*>(&ThisLibrary), &library);
-    return library;
-}
-} // namespace
 
 bool ProgressTask::Start()
 {
@@ -28,7 +15,7 @@ bool ProgressTask::Start()
     // The C runtime's thread start takes no reference on the library, so the
     // worker gets one of its own, taken here before a caller can free the
     // library and released as the worker exits: Run may outlive the caller.
-    UniqueHModule reference(ThisLibrary(true));
+    UniqueHModule reference(LibraryModule(true));
     // Made suspended so that the handle is stored before the worker can run
     // (and delete an auto-delete task); only the local copy is used after it.
     const HANDLE thread = reference ? reinterpret_cast<HANDLE>(_beginthreadex(
@@ -71,5 +58,5 @@ unsigned __stdcall ProgressThreadProc(void* parameter)
         });
     // Ends the thread with the reference that Start took for it; the library
     // may unload here, so no code of it runs after this call.
-    FreeLibraryAndExitThread(ThisLibrary(false), 0);
+    FreeLibraryAndExitThread(LibraryModule(false), 0);
 }

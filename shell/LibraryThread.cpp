@@ -1,5 +1,7 @@
 #include "shell/LibraryThread.h"
 
+#include "core/Module.h"
+
 #include <shlwapi.h>
 
 #include <memory>
@@ -14,14 +16,6 @@ struct ThreadStart
     bool* ranHere;  // set when the routine ran on the starter, with no thread
 };
 
-HMODULE ThisLibrary(DWORD flags)
-{
-    HMODULE library = nullptr;
-    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | flags, reinterpret_cast<const wchar_t*>(&ThisLibrary),
-                       &library);
-    return library;
-}
-
 // Gives back a thread's hold on the library once the thread has ended; the
 // thread pool frees the library after this callback has returned, so that no
 // code of the library runs when it goes.
@@ -29,7 +23,7 @@ void CALLBACK ReleaseLibraryHold(PTP_CALLBACK_INSTANCE instance, void* thread, P
 {
     CloseHandle(thread);
     CloseThreadpoolWait(wait);
-    if (const HMODULE library = ThisLibrary(GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT))
+    if (const HMODULE library = LibraryModule(false))
         FreeLibraryWhenCallbackReturns(instance, library);
 }
 
@@ -70,7 +64,7 @@ bool StartLibraryThread(LPTHREAD_START_ROUTINE routine, void* data, DWORD flags)
 {
     bool ranHere = false;
     auto start = std::make_unique<ThreadStart>(ThreadStart{routine, data, GetCurrentThreadId(), &ranHere});
-    const HMODULE library = ThisLibrary(0);
+    const HMODULE library = LibraryModule(true);
     if (!library)
         return SHCreateThread(routine, data, flags, nullptr) != FALSE;
     if (SHCreateThread(HoldingThread, start.get(), flags, nullptr) && !ranHere)
