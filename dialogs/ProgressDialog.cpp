@@ -3,7 +3,6 @@
 #include <commctrl.h>
 
 #include <mutex>
-#include <set>
 
 #include "core/InitOrder.h"
 #include "core/LibraryActivation.h"
@@ -17,19 +16,6 @@
 std::wstring g_cancelContent GLINT_INIT_ORDER(INIT_ORDER_CANCEL_CONTENT);
 std::wstring g_cancelInstruction GLINT_INIT_ORDER(INIT_ORDER_CANCEL_INSTRUCTION);
 std::string g_progressItemName GLINT_INIT_ORDER(INIT_ORDER_PROGRESS_ITEM_NAME);
-
-namespace
-{
-// The progress dialogs that have started a task. A worker clears their
-// pointers to an auto-delete task before it deletes the task; a dialog holds
-// the lock while it uses its pointer.
-struct TaskHolders
-{
-    std::mutex lock;
-    std::set<CProgressDialog*> dialogs;
-};
-TaskHolders s_taskHolders GLINT_INIT_ORDER(INIT_ORDER_PROGRESS_TASK_HOLDERS);
-} // namespace
 
 CProgressDialog g_progressDialog GLINT_INIT_ORDER(INIT_ORDER_PROGRESS_DIALOG);
 std::atomic<bool> g_cancelRequested{false};
@@ -84,18 +70,10 @@ void PlaceOverWrappedParent(HWND dialog)
 }
 } // namespace
 
-void ForgetProgressTask(ProgressTask* task)
-{
-    const std::lock_guard<std::mutex> lock(s_taskHolders.lock);
-    for (CProgressDialog* dialog : s_taskHolders.dialogs)
-        if (dialog->m_task == task)
-            dialog->m_task = nullptr;
-}
-
 CProgressDialog::~CProgressDialog()
 {
-    const std::lock_guard<std::mutex> lock(s_taskHolders.lock);
-    s_taskHolders.dialogs.erase(this);
+    const std::lock_guard<std::mutex> lock(g_progressTaskHolders.lock);
+    g_progressTaskHolders.holders.erase(&m_task);
 }
 
 UINT CProgressDialog::GetTemplateId()
@@ -113,10 +91,10 @@ BOOL CProgressDialog::OnInitDialog(WPARAM wParam, LPARAM lParam)
     PlaceOverWrappedParent(m_hWnd);
     UpdateProgress(0);
     {
-        const std::lock_guard<std::mutex> lock(s_taskHolders.lock);
+        const std::lock_guard<std::mutex> lock(g_progressTaskHolders.lock);
         if (m_task)
         {
-            s_taskHolders.dialogs.insert(this);
+            g_progressTaskHolders.holders.insert(&m_task);
             m_task->Start();
         }
     }
@@ -148,7 +126,7 @@ LRESULT CProgressDialog::OnCommand(WPARAM wParam, LPARAM)
         {
             g_cancelRequested = true;
             {
-                const std::lock_guard<std::mutex> lock(s_taskHolders.lock);
+                const std::lock_guard<std::mutex> lock(g_progressTaskHolders.lock);
                 if (m_task)
                     m_task->Cancel();
             }

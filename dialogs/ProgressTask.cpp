@@ -1,10 +1,21 @@
 #include "dialogs/ProgressTask.h"
 
+#include "core/InitOrder.h"
 #include "core/Module.h"
 #include "core/WindowsBoundary.h"
 #include "resources/Languages.h"
 
 #include <process.h>
+
+ProgressTaskHolders g_progressTaskHolders GLINT_INIT_ORDER(INIT_ORDER_PROGRESS_TASK_HOLDERS);
+
+void ForgetProgressTask(ProgressTask* task)
+{
+    const std::lock_guard<std::mutex> lock(g_progressTaskHolders.lock);
+    for (ProgressTask** holder : g_progressTaskHolders.holders)
+        if (*holder == task)
+            *holder = nullptr;
+}
 
 bool ProgressTask::Start()
 {

@@ -2,6 +2,9 @@
 // Work that the progress dialog runs on a worker thread of its own.
 #include <windows.h>
 
+#include <mutex>
+#include <set>
+
 #include "core/Holders.h"
 
 class ProgressTask
@@ -37,6 +40,16 @@ public:
 // exception leaves it.
 unsigned __stdcall ProgressThreadProc(void* task);
 
-// Clears every progress dialog's pointer to the task (dialogs/ProgressDialog.cpp),
-// under the lock that the dialogs hold while they use that pointer.
+// The pointers through which progress dialogs reach the tasks they started. A
+// worker clears those to an auto-delete task before it deletes the task; a
+// holder takes the lock while it uses its pointer, and leaves the set before
+// the pointer goes.
+struct ProgressTaskHolders
+{
+    std::mutex lock;
+    std::set<ProgressTask**> holders;
+};
+extern ProgressTaskHolders g_progressTaskHolders;
+
+// Clears every held pointer to the task, under the holders' lock.
 void ForgetProgressTask(ProgressTask* task);
