@@ -13,8 +13,9 @@
 // desktop window) and, with a list, appends a record of each that it can record.
 // This and FindExplorerWindow walk the shell windows on a thread of their own
 // and wait for it a bounded time: a walk held by a hung Explorer closes,
-// records and finds nothing.
-void CloseExplorerWindows(ExplorerWindowList* windows);
+// records and finds nothing. False when the walk did not end (Explorer is
+// taken for hung).
+bool CloseExplorerWindows(ExplorerWindowList* windows);
 
 // Runs the work with Explorer shut down (its folder windows recorded) and
 // then restarts Explorer with them, also when the work throws, whose
@@ -23,8 +24,10 @@ void CloseExplorerWindows(ExplorerWindowList* windows);
 void WhileExplorerIsDown(const std::function<void()>& work);
 
 // Finds the first shell window whose folder has this parsing name (compared
-// folding A to Z only). The handle is null unless the answer is true.
-bool FindExplorerWindow(const wchar_t* parsingName, HWND* window);
+// folding A to Z only). The handle is null unless the answer is true. With
+// hung, also tells whether the walk did not end, which the answer false does
+// not tell apart from a folder that no window shows.
+bool FindExplorerWindow(const wchar_t* parsingName, HWND* window, bool* hung = nullptr);
 
 // With a list, closes and records the folder windows first; then ends every
 // process whose image is the Windows directory's explorer.exe. False only

@@ -39,13 +39,17 @@ ComPtr<IShellBrowser> CreateExplorerBrowser()
     return {};
 }
 
-bool ShowsRecordedFolder(const ExplorerWindowList& windows)
+// Whether a window shows one of the recorded folders; false also once a
+// search has found Explorer hung.
+bool ShowsRecordedFolder(const ExplorerWindowList& windows, bool& hung)
 {
     for (const ExplorerWindow& record : windows)
     {
         HWND window = nullptr;
-        if (FindExplorerWindow(record.parsingName, &window))
+        if (FindExplorerWindow(record.parsingName, &window, &hung))
             return true;
+        if (hung)
+            return false;
     }
     return false;
 }
@@ -53,20 +57,21 @@ bool ShowsRecordedFolder(const ExplorerWindowList& windows)
 // The windows of the new Explorer's own start close in their own time after
 // WM_CLOSE; one of a recorded folder that is still there would be found, and
 // placed, instead of the window reopened for the record.
-void WaitForClosedRecordedFolders(const ExplorerWindowList& windows)
+void WaitForClosedRecordedFolders(const ExplorerWindowList& windows, bool& hung)
 {
-    for (int search = 0; search < kWindowSearches && ShowsRecordedFolder(windows); ++search)
+    for (int search = 0; search < kWindowSearches && ShowsRecordedFolder(windows, hung); ++search)
         Sleep(kWindowSearchMilliseconds);
 }
 
-// The new window that shows the record's folder, if it appears in time.
-HWND WaitForReopenedWindow(const ExplorerWindow& record)
+// The new window that shows the record's folder, if it appears in time; none
+// once Explorer was found hung.
+HWND WaitForReopenedWindow(const ExplorerWindow& record, bool& hung)
 {
     HWND window = nullptr;
-    for (int search = 0; search < kWindowSearches && !window; ++search)
+    for (int search = 0; search < kWindowSearches && !window && !hung; ++search)
     {
-        FindExplorerWindow(record.parsingName, &window);
-        if (!window)
+        FindExplorerWindow(record.parsingName, &window, &hung);
+        if (!window && !hung)
             Sleep(kWindowSearchMilliseconds);
     }
     return window;
@@ -82,14 +87,18 @@ void RestartExplorer(ExplorerWindowList* windows)
     if (!psb)
         return;
     Sleep(kSettleMilliseconds);
-    CloseExplorerWindows(nullptr);
-    WaitForClosedRecordedFolders(*windows);
+    // A walk that does not end in time finds Explorer hung, and every later
+    // walk would wait as long: from then on nothing is searched or placed,
+    // and the folders are only reopened.
+    bool hung = !CloseExplorerWindows(nullptr);
+    if (!hung)
+        WaitForClosedRecordedFolders(*windows, hung);
     for (const ExplorerWindow& record : *windows)
         psb->BrowseObject(record.pidlFolder, SBSP_NEWBROWSER);
     for (ExplorerWindow& record : *windows)
     {
         // Two records of one folder both place the first window found with it.
-        if (HWND window = WaitForReopenedWindow(record))
+        if (HWND window = WaitForReopenedWindow(record, hung))
             SetWindowPlacement(window, &record.placement);
         record.parsingName.Reset();
         record.pidlFolder.Reset();

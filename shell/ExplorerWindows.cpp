@@ -35,7 +35,7 @@ void RecordWindow(IShellFolder* desktop, const ComPtr<IWebBrowserApp>& pwba, HWN
 }
 } // namespace
 
-void CloseExplorerWindows(ExplorerWindowList* windows)
+bool CloseExplorerWindows(ExplorerWindowList* windows)
 {
     struct Found
     {
@@ -64,15 +64,16 @@ void CloseExplorerWindows(ExplorerWindowList* windows)
     });
     // A walk that did not end in time closes and records nothing.
     if (!walked)
-        return;
+        return false;
     // Posted, never sent: a hung Explorer cannot block the caller.
     for (HWND window : found->closeList)
         PostMessageW(window, WM_CLOSE, 0, 0);
     if (windows)
         std::move(found->records.begin(), found->records.end(), std::back_inserter(*windows));
+    return true;
 }
 
-bool FindExplorerWindow(const wchar_t* parsingName, HWND* window)
+bool FindExplorerWindow(const wchar_t* parsingName, HWND* window, bool* hung)
 {
     *window = nullptr;
     struct Found
@@ -111,6 +112,8 @@ bool FindExplorerWindow(const wchar_t* parsingName, HWND* window)
             return;
         }
     });
+    if (hung)
+        *hung = !walked;
     if (!walked || !found->matched)
         return false;
     *window = found->window;

@@ -2,6 +2,7 @@
 
 #include "core/ComApartment.h"
 #include "core/Holders.h"
+#include "core/Log.h"
 #include "core/Verify.h"
 #include "core/WindowsBoundary.h"
 #include "shell/LibraryThread.h"
@@ -58,8 +59,16 @@ bool RunBoundedWalk(std::function<void()> walk)
     state->done.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     if (!state->done)
         return false;
-    // Without a thread, the walk runs here at once (CTF_INSIST) and the event is set.
-    StartLibraryThread(WalkThread, new std::shared_ptr<BoundedWalk>(state), kWalkThreadFlags);
+    // The thread's share. Without a thread, the walk runs here at once
+    // (CTF_INSIST), takes its share and sets the event.
+    auto share = std::make_unique<std::shared_ptr<BoundedWalk>>(state);
+    if (!StartLibraryThread(WalkThread, share.get(), kWalkThreadFlags))
+    {
+        // Nothing ran, nor will: there is nothing to wait for.
+        Log(L"The shell window walk could not be started");
+        return false;
+    }
+    share.release(); // the walk's now
     // The wait pumps the caller's messages as COM does in an apartment, which
     // the calling thread may not have of its own.
     const ComApartment apartment;

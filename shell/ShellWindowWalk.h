@@ -12,8 +12,9 @@
 // Runs the walk on a thread of its own, in a single-threaded apartment of its
 // own, and waits for it a bounded time while the calling thread's messages
 // are pumped: a hung Explorer then holds that thread, not the caller. False
-// (and reported) when it has not ended in time; the thread finishes on its
-// own later, so the walk keeps what it fills in shared ownership.
+// (and reported) when it has not ended in time, when the thread finishes on
+// its own later, so the walk keeps what it fills in shared ownership; false
+// at once when the walk could not be started at all.
 bool RunBoundedWalk(std::function<void()> walk);
 
 struct ShellWindowWalk

@@ -5,6 +5,7 @@
 #include "core/Strings.h"
 #include "core/Wow64.h"
 #include "shell/Explorer.h"
+#include "shell/ShellWindowWalk.h"
 #include "tests/core/TestLogSink.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/shell/TaskMemorySpy.h"
@@ -277,6 +278,25 @@ TEST_F(CloseExplorerWindowsTest, AHungExplorerHoldsTheWalkButNotTheCaller)
     EXPECT_EQ(Reports(m_log->Lines(), L"WaitForWalk(state->done.Get())"), 2);
     // The walks end once released, and release what they took.
     EXPECT_TRUE(WaitUntil([] { return s_server.LiveObjects() == 0; }));
+}
+
+TEST_F(CloseExplorerWindowsTest, AWalkThatThrowsIsNotWaitedOutAsAHungExplorer)
+{
+    EXPECT_TRUE(RunBoundedWalk([] { throw std::bad_alloc(); })) << "the walk's end was taken for a time-out";
+    const std::vector<std::wstring> lines = m_log->Lines();
+    EXPECT_EQ(Reports(lines, L"WaitForWalk(state->done.Get())"), 0);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(L"Exception in WalkThread"), std::wstring::npos) << Utf8(lines[0]);
+}
+
+TEST_F(CloseExplorerWindowsTest, AWalkWhoseThreadCannotStartIsNotWaitedFor)
+{
+    // The walk's thread is started with CTF_INSIST: where SHCreateThread can
+    // make no thread, it runs the walk on the caller instead, and Wine's
+    // refuses no such start otherwise. A start that runs nothing at all, after
+    // which the walk answers false at once and frees what it made, cannot be
+    // brought about here.
+    GTEST_SKIP() << "Wine cannot refuse a CTF_INSIST start of SHCreateThread";
 }
 
 TEST_F(FindExplorerWindowTest, FindsTheFirstWindowOfTheFolderFoldingOnlyAToZ)
@@ -635,4 +655,37 @@ TEST_F(RestartExplorerTest, NoBrowserInTwentyTriesReopensNothing)
     windows.clear();
     for (void* block : blocks)
         EXPECT_EQ(s_spy.Frees(block), 1);
+}
+
+TEST_F(RestartExplorerTest, AHungExplorerEndsTheSearchesAtTheFirstTimeOut)
+{
+    Open(m_folderA, Rect(100, 120, 300, 200));
+    Open(m_folderB, Rect(450, 80, 260, 240));
+    ExplorerWindowList windows;
+    CloseExplorerWindows(&windows);
+    ASSERT_EQ(windows.size(), 2u);
+    ASSERT_TRUE(WaitUntil([] { return s_server.FolderWindowCount() == 0; }));
+    void* blocks[] = {windows[0].pidlFolder.Get(), windows[0].parsingName.Get(), windows[1].pidlFolder.Get(),
+                      windows[1].parsingName.Get()};
+    // The reopened windows' views hang, and each search for them with them.
+    s_server.SetViewHanging(TRUE);
+    const UniqueHandle finished(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    std::thread releaser([&finished] {
+        WaitForSingleObject(finished.Get(), kStandInWaitMilliseconds);
+        s_server.SetViewHanging(FALSE);
+    });
+    s_spy.Start();
+
+    RestartExplorer(&windows);
+    const LONG hungWalks = s_server.HungCalls();
+    SetEvent(finished.Get());
+    releaser.join();
+    StandIn restarted = WaitForStartedExplorer();
+
+    EXPECT_EQ(hungWalks, 1) << "the restart searched on after a walk had timed out";
+    EXPECT_EQ(Reports(m_log->Lines(), L"WaitForWalk(state->done.Get())"), 1);
+    EXPECT_EQ(s_server.BrowseCount(), 2) << "the recorded folders were not reopened";
+    for (void* block : blocks)
+        EXPECT_EQ(s_spy.Frees(block), 1);
+    EXPECT_TRUE(WaitUntil([] { return s_server.LiveObjects() == 0; }));
 }
