@@ -1,3 +1,4 @@
+#include "core/Log.h"
 #include "resources/LocalizedStrings.h"
 #include "resources/TifImages.h"
 #include "shell/RebootOffer.h"
@@ -23,10 +24,17 @@ bool AskForReboot()
 
 bool OfferReboot(const std::vector<std::wstring>& undeletedFiles)
 {
-    if (!AskForReboot())
-        return false;
-    // Windows deletes them at its next start.
+    // Scheduling writes under HKLM, which takes administrator rights: a
+    // standard user, or an administrator's filtered token under UAC, gets
+    // nothing scheduled, and a reboot would then delete nothing. A file
+    // scheduled and then declined goes at whatever start comes next.
+    bool scheduled = false;
     for (const std::wstring& path : undeletedFiles)
-        MoveFileExW(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
-    return true;
+    {
+        if (MoveFileExW(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT))
+            scheduled = true;
+        else
+            Log(L"Cannot schedule %s for deletion at the next start (error %u)", path.c_str(), GetLastError());
+    }
+    return scheduled && AskForReboot();
 }

@@ -5,9 +5,10 @@
 
 // Runs Disk Cleanup with its stored profile, and resets the icon cache: with
 // the refresh tool on Windows 8.1 and later, by deleting the cache files with
-// Explorer shut down on 8.0 (offering a reboot when some stay), and by
-// deleting the one cache file before 8. The tools run on threads of their
-// own, which nothing waits for; the 8.0 work runs on the calling thread,
+// Explorer shut down on 8.0 (offering a reboot when some stay and could be
+// scheduled for deletion at the next start), and by deleting the one cache
+// file before 8. The tools run on threads of their own, which nothing waits
+// for; the 8.0 work runs on the calling thread,
 // which must be in a COM apartment, and restarts Explorer whatever happens.
 // True when the user chose the reboot that deletes the files left over: the
 // caller has it done once its own work is over (the installer, at its end).

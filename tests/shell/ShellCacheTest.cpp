@@ -326,9 +326,48 @@ TEST_F(ClearThumbnailCacheTest, AFileThatStaysBringsTheRebootOfferAndNoRestartsE
 
     EXPECT_FALSE(Exists(folder + L"iconcache_16.db"));
     EXPECT_TRUE(Exists(folder + L"iconcache_32.db"));
-    EXPECT_EQ(PendingDeletions().find(L"iconcache_32.db"), std::wstring::npos) << Utf8(PendingDeletions());
+    // Scheduled before the question: declined, it goes at whatever start comes next.
+    EXPECT_NE(PendingDeletions().find(L"iconcache_32.db"), std::wstring::npos) << Utf8(PendingDeletions());
     ExpectShutDownUnless64Bit(explorer);
     EXPECT_TRUE(RestartedWithTheWindowAt(place)) << "after No";
+    StandIn restarted = WaitForStartedExplorer();
+    RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\Session Manager",
+                       L"PendingFileRenameOperations");
+}
+
+TEST_F(ClearThumbnailCacheTest, AFileThatCannotBeScheduledForDeletionBringsNoRebootOffer)
+{
+    if (!Is8Point0())
+        GTEST_SKIP() << "Windows 8.0 only";
+    const std::wstring file = Expand(L"%LOCALAPPDATA%\\Microsoft\\Windows\\Explorer\\iconcache_32.db");
+    MakeFile(file);
+    const UniqueHandle held(
+        CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(held.Get() != INVALID_HANDLE_VALUE);
+    StandIn explorer = StartExplorer();
+    const RECT place = {60, 80, 360, 280};
+    s_server.OpenFolderWindow(WindowsFolder().c_str(), &place, 0);
+
+    bool reboot = true;
+    {
+        // As for a user without administrator rights, or an administrator's
+        // filtered token: the deletion at the next start cannot be scheduled.
+        const ReadOnlySessionManager readOnly;
+        ASSERT_TRUE(readOnly);
+        QuestionClicker clicker(GetResourceString(135), GetResourceString(6));
+        reboot = ClearThumbnailCache(false, true);
+        EXPECT_FALSE(clicker.Answered()) << "a reboot was offered that deletes nothing";
+    }
+
+    EXPECT_FALSE(reboot) << "a reboot that deletes nothing was left to the caller";
+    EXPECT_TRUE(Exists(file));
+    EXPECT_EQ(PendingDeletions().find(L"iconcache_32.db"), std::wstring::npos) << Utf8(PendingDeletions());
+    int notScheduled = 0;
+    for (const std::wstring& line : m_log->Lines())
+        notScheduled += line.find(L"Cannot schedule " + file + L" for deletion") != std::wstring::npos;
+    EXPECT_EQ(notScheduled, 1) << "the file that could not be scheduled was not logged";
+    ExpectShutDownUnless64Bit(explorer);
+    EXPECT_TRUE(RestartedWithTheWindowAt(place));
     StandIn restarted = WaitForStartedExplorer();
 }
 

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <aclapi.h>
+#include <sddl.h>
 #include <shlobj.h>
 
 #include <cwchar>
@@ -192,6 +194,49 @@ inline std::wstring PendingDeletions()
         c = c ? c : L'|';
     return text;
 }
+
+// The key that holds the deletions at the next start made read-only for
+// everyone, as a user without administrator rights finds it, for the guard's
+// lifetime. The handle opened before keeps the right to put the old access back.
+class ReadOnlySessionManager
+{
+public:
+    ReadOnlySessionManager()
+    {
+        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\Session Manager", 0,
+                          READ_CONTROL | WRITE_DAC, &m_key) != ERROR_SUCCESS)
+            return;
+        PSECURITY_DESCRIPTOR readOnly = nullptr;
+        BOOL present = FALSE, defaulted = FALSE;
+        PACL readOnlyAcl = nullptr;
+        m_active = GetSecurityInfo(m_key, SE_REGISTRY_KEY, DACL_SECURITY_INFORMATION, nullptr, nullptr, &m_oldAcl,
+                                   nullptr, &m_old) == ERROR_SUCCESS &&
+                   ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:(A;;KR;;;WD)", SDDL_REVISION_1,
+                                                                        &readOnly, nullptr) &&
+                   GetSecurityDescriptorDacl(readOnly, &present, &readOnlyAcl, &defaulted) &&
+                   SetSecurityInfo(m_key, SE_REGISTRY_KEY, DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                                   readOnlyAcl, nullptr) == ERROR_SUCCESS;
+        LocalFree(readOnly);
+    }
+    ~ReadOnlySessionManager()
+    {
+        if (m_active)
+            SetSecurityInfo(m_key, SE_REGISTRY_KEY, DACL_SECURITY_INFORMATION, nullptr, nullptr, m_oldAcl, nullptr);
+        LocalFree(m_old);
+        if (m_key)
+            RegCloseKey(m_key);
+    }
+    ReadOnlySessionManager(const ReadOnlySessionManager&) = delete;
+    ReadOnlySessionManager& operator=(const ReadOnlySessionManager&) = delete;
+
+    explicit operator bool() const { return m_active; }
+
+private:
+    HKEY m_key = nullptr;
+    PSECURITY_DESCRIPTOR m_old = nullptr;
+    PACL m_oldAcl = nullptr;
+    bool m_active = false;
+};
 
 inline ShellWindowsServer s_server;
 
