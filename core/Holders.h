@@ -71,6 +71,7 @@ private:
 using UniqueHandle = UniqueResource<HANDLE, HolderDetail::CloseHandleValue>;
 // Handles whose creator fails with INVALID_HANDLE_VALUE.
 using UniqueToolhelpSnapshot = UniqueResource<HANDLE, HolderDetail::CloseHandleValue, HolderDetail::InvalidHandle>;
+using UniqueFileHandle = UniqueResource<HANDLE, HolderDetail::CloseHandleValue, HolderDetail::InvalidHandle>;
 using UniqueFindHandle = UniqueResource<HANDLE, HolderDetail::CloseFind, HolderDetail::InvalidHandle>;
 using UniqueHKEY = UniqueResource<HKEY, HolderDetail::CloseKey>;
 using UniqueHModule = UniqueResource<HMODULE, HolderDetail::UnloadModule>;

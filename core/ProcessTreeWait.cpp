@@ -5,11 +5,14 @@
 
 #include <tlhelp32.h>
 
+#include <string>
 #include <vector>
 
 namespace
 {
 constexpr int kLevelsBelow = 3;
+// Longest path that the image name query may answer.
+constexpr DWORD kPathCharacters = 32768;
 
 ULONGLONG CreationTime(HANDLE process)
 {
@@ -29,10 +32,55 @@ HANDLE OpenToWait(DWORD id)
     return OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, id);
 }
 
-// The running processes that the ended process started. A parent id alone may
-// name an earlier process whose id was reused, so only processes created after
-// this one count; the handle held keeps its own id from being reused meanwhile.
-std::vector<UniqueHandle> StartedBy(HANDLE parent)
+// The program file that the process runs (ended or not, while its handle is
+// held), opened to be read; shared in every way, so that no uninstaller is
+// kept from deleting it.
+UniqueFileHandle OpenProgramFile(HANDLE process)
+{
+    std::wstring path(kPathCharacters, L'\0');
+    DWORD length = kPathCharacters;
+    if (!QueryFullProcessImageNameW(process, 0, path.data(), &length))
+        return UniqueFileHandle();
+    path.resize(length);
+    return UniqueFileHandle(CreateFileW(path.c_str(), GENERIC_READ,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                        OPEN_EXISTING, 0, nullptr));
+}
+
+// The file's bytes when it has that size (any size when none is given);
+// empty when it has another or cannot be read.
+std::string ReadProgram(HANDLE file, const std::string* sameSizeAs = nullptr)
+{
+    LARGE_INTEGER size = {};
+    if (file == INVALID_HANDLE_VALUE || !GetFileSizeEx(file, &size) ||
+        (sameSizeAs && static_cast<ULONGLONG>(size.QuadPart) != sameSizeAs->size()))
+        return {};
+    std::string bytes(static_cast<size_t>(size.QuadPart), '\0');
+    for (size_t done = 0; done < bytes.size();)
+    {
+        DWORD read = 0;
+        if (!ReadFile(file, &bytes[done], static_cast<DWORD>(bytes.size() - done), &read, nullptr) || read == 0)
+            return {};
+        done += read;
+    }
+    return bytes;
+}
+
+// Whether the process runs a copy of the program, under any name and in any
+// folder: an uninstaller copies its own file, byte for byte, to hand over.
+bool RunsCopyOf(HANDLE process, const std::string& program)
+{
+    if (program.empty())
+        return false;
+    const UniqueFileHandle file = OpenProgramFile(process);
+    return ReadProgram(file.Get(), &program) == program;
+}
+
+// The running processes that the ended process started and that run a copy
+// of the program. A parent id alone may name an earlier process whose id was
+// reused, so only processes created after this one count; the handle held
+// keeps its own id from being reused meanwhile.
+std::vector<UniqueHandle> CopiesStartedBy(HANDLE parent, const std::string& program)
 {
     std::vector<UniqueHandle> children;
     const DWORD parentId = GetProcessId(parent);
@@ -48,21 +96,21 @@ std::vector<UniqueHandle> StartedBy(HANDLE parent)
         if (entry.th32ParentProcessID != parentId)
             continue;
         UniqueHandle child(OpenToWait(entry.th32ProcessID));
-        if (child && CreationTime(child.Get()) >= parentCreation)
+        if (child && CreationTime(child.Get()) >= parentCreation && RunsCopyOf(child.Get(), program))
             children.push_back(std::move(child));
     }
     return children;
 }
 
-bool WaitForLevels(HANDLE process, int levelsBelow)
+bool WaitForLevels(HANDLE process, const std::string& program, int levelsBelow)
 {
     if (WaitWithMessageLoop(process) != WAIT_OBJECT_0)
         return false;
     if (levelsBelow == 0)
         return true;
-    for (const UniqueHandle& child : StartedBy(process))
+    for (const UniqueHandle& copy : CopiesStartedBy(process, program))
     {
-        if (!WaitForLevels(child.Get(), levelsBelow - 1))
+        if (!WaitForLevels(copy.Get(), program, levelsBelow - 1))
             return false;
     }
     return true;
@@ -71,5 +119,8 @@ bool WaitForLevels(HANDLE process, int levelsBelow)
 
 void WaitForProcessTree(HANDLE process)
 {
-    WaitForLevels(process, kLevelsBelow);
+    // Read now: the copy that an uninstaller hands over to deletes the
+    // program's own file.
+    const UniqueFileHandle file = OpenProgramFile(process);
+    WaitForLevels(process, ReadProgram(file.Get()), kLevelsBelow);
 }

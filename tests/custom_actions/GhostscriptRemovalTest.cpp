@@ -22,6 +22,7 @@
 #include <cwchar>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <ostream>
 #include <thread>
@@ -92,7 +93,8 @@ enum class Uninstaller
 {
     Removing,          // removes its keys with /S
     Stubborn,          // never removes them
-    HandingOver,       // hands the removal to a second process and ends at once
+    HandingOver,       // hands the removal to a copy of itself in the temp folder and ends
+                       // at once; the copy starts a helper program that stays
     NoUninstallString, // the entry lacks "UninstallString"
     WrongType,         // "UninstallString" is a DWORD
     MissingFile,       // names a program that does not exist
@@ -122,6 +124,7 @@ protected:
 
     void TearDown() override
     {
+        SetEnvironmentVariableW(L"GLINT_TOOL_RUN_MS", nullptr);
         EXPECT_TRUE(KeyExists(kSentinelEntry, KEY_WOW64_32KEY)) << "a key outside Ghostscript's was touched";
         DeleteMachineKey(kSentinelEntry, KEY_WOW64_32KEY);
         ClearAll();
@@ -131,19 +134,38 @@ protected:
     {
         // An uninstaller's process left running would remove keys and record
         // runs in the next test.
-        EndProcesses(L"uninstgs.exe");
+        for (const wchar_t* program : {L"uninstgs.exe", L"Au_.exe", L"helper.exe"})
+            EndProcesses(program);
         ClearGhostscript(KEY_WOW64_32KEY);
         ClearGhostscript(KEY_WOW64_64KEY);
         std::error_code ignored;
         std::filesystem::remove_all(std::filesystem::path(m_root), ignored);
+        // The folders of the copies that hand-over uninstallers made.
+        wchar_t temp[MAX_PATH] = {};
+        GetTempPathW(MAX_PATH, temp);
+        for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(temp), ignored))
+            if (entry.path().filename().wstring().rfind(L"GlintGs", 0) == 0)
+                std::filesystem::remove_all(entry.path(), ignored);
+    }
+
+    std::wstring VersionFolder(const std::wstring& version, REGSAM view)
+    {
+        return m_root + version + L"-" + ViewName(view) + L"\\";
     }
 
     // A version key, its uninstall entry and its uninstaller in
-    // "<version>-<view>\uninstgs.exe".
+    // "<version>-<view>\uninstgs.exe"; beside a hand-over uninstaller, the
+    // helper that its copy starts: the tool recorder, which stays for 20 s.
     void Install(const std::wstring& version, REGSAM view, Uninstaller kind = Uninstaller::Removing)
     {
-        const std::wstring folder = m_root + version + L"-" + ViewName(view) + L"\\";
+        const std::wstring folder = VersionFolder(version, view);
         std::filesystem::create_directories(std::filesystem::path(folder));
+        if (kind == Uninstaller::HandingOver)
+        {
+            ASSERT_TRUE(CopyFileW((TestProgramFolder() + L"ToolRecorder.exe").c_str(),
+                                  (folder + L"helper.exe").c_str(), FALSE));
+            SetEnvironmentVariableW(L"GLINT_TOOL_RUN_MS", L"20000");
+        }
         const std::wstring program = folder + L"uninstgs.exe";
         const wchar_t* standIn = kind == Uninstaller::Stubborn      ? L"StubbornGhostscriptUninstaller.exe"
                                  : kind == Uninstaller::HandingOver ? L"HandOverGhostscriptUninstaller.exe"
@@ -172,6 +194,15 @@ protected:
     bool IsInstalled(const std::wstring& version, REGSAM view)
     {
         return KeyExists(std::wstring(kGhostscriptVersionsKey) + L"\\" + version, view);
+    }
+
+    // Whether the helper beside the version's uninstaller was started and
+    // still runs.
+    bool HelperStays(const std::wstring& version, REGSAM view)
+    {
+        std::ifstream file(std::filesystem::path(VersionFolder(version, view) + L"helper.exe.log"));
+        const std::string log((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        return log.find(" start ") != std::string::npos && log.find(" end") == std::string::npos;
     }
 
     // "<version>-<view> <arguments>" for each uninstaller run, in order.
@@ -226,7 +257,7 @@ TEST_F(GhostscriptTest, StubbornUninstallerRunsTenTimes)
     EXPECT_TRUE(IsInstalled(L"9.52", KEY_WOW64_32KEY));
 }
 
-TEST_F(GhostscriptTest, UninstallersThatHandOverAreWaitedForUntilTheirWorkIsDone)
+TEST_F(GhostscriptTest, AnUninstallersCopyIsWaitedForAndAProgramTheCopyStartsIsNot)
 {
     Install(L"9.26", KEY_WOW64_32KEY, Uninstaller::HandingOver);
     Install(L"9.52", KEY_WOW64_32KEY, Uninstaller::HandingOver);
@@ -235,6 +266,9 @@ TEST_F(GhostscriptTest, UninstallersThatHandOverAreWaitedForUntilTheirWorkIsDone
               (RunList{"9.52-32 /S", "9.52-32 /S /handed-over", "9.26-32 /S", "9.26-32 /S /handed-over"}));
     EXPECT_FALSE(IsInstalled(L"9.52", KEY_WOW64_32KEY));
     EXPECT_FALSE(IsInstalled(L"9.26", KEY_WOW64_32KEY));
+    EXPECT_EQ(CountProcesses(L"Au_.exe"), 0) << "a copy was not waited for";
+    EXPECT_TRUE(HelperStays(L"9.52", KEY_WOW64_32KEY)) << "the removal waited for the helper";
+    EXPECT_TRUE(HelperStays(L"9.26", KEY_WOW64_32KEY)) << "the removal waited for the helper";
 }
 
 TEST_F(GhostscriptTest, NoGhostscriptKeyRunsNothing)
@@ -537,6 +571,7 @@ TEST_F(GhostscriptInstallTest, MsiexecRunsTheActionAndTheClickerAnswersIt)
         std::vector<std::wstring> captions;
         RunList runs32;
         RunList runsBoth; // on 64-bit Windows, with 9.50 also in the 64-bit view
+        Uninstaller kind = Uninstaller::Removing;
     };
     const Case cases[] = {
         {"No", 0, kEnglishQuestion, L"No", {L"Yes", L"No"}, {}, {}},
@@ -547,6 +582,15 @@ TEST_F(GhostscriptInstallTest, MsiexecRunsTheActionAndTheClickerAnswersIt)
          {L"Ja", L"Nein"},
          {"9.52-32 /S", "9.26-32 /S"},
          {"9.52-32 /S", "9.50-64 /S", "9.26-32 /S"}},
+        {"Yes, with uninstallers that hand over to a copy that starts a helper",
+         5,
+         kEnglishQuestion,
+         L"Yes",
+         {L"Yes", L"No"},
+         {"9.52-32 /S", "9.52-32 /S /handed-over", "9.26-32 /S", "9.26-32 /S /handed-over"},
+         {"9.52-32 /S", "9.52-32 /S /handed-over", "9.50-64 /S", "9.50-64 /S /handed-over", "9.26-32 /S",
+          "9.26-32 /S /handed-over"},
+         Uninstaller::HandingOver},
     };
     for (const Case& c : cases)
     {
@@ -555,10 +599,10 @@ TEST_F(GhostscriptInstallTest, MsiexecRunsTheActionAndTheClickerAnswersIt)
         RunMsiexec(L"/x \"" + msi + L"\" /qn");
         ClearAll();
         std::filesystem::create_directories(std::filesystem::path(m_root));
-        Install(L"9.26", KEY_WOW64_32KEY);
-        Install(L"9.52", KEY_WOW64_32KEY);
+        Install(L"9.26", KEY_WOW64_32KEY, c.kind);
+        Install(L"9.52", KEY_WOW64_32KEY, c.kind);
         if (IsWow64())
-            Install(L"9.50", KEY_WOW64_64KEY);
+            Install(L"9.50", KEY_WOW64_64KEY, c.kind);
         SetLanguageSetting(c.language);
         {
             QuestionClicker clicker(c.instruction, c.answer);
@@ -568,6 +612,11 @@ TEST_F(GhostscriptInstallTest, MsiexecRunsTheActionAndTheClickerAnswersIt)
             EXPECT_EQ(clicker.Captions(), c.captions);
         }
         EXPECT_EQ(Runs(), IsWow64() ? c.runsBoth : c.runs32);
+        if (c.kind == Uninstaller::HandingOver)
+        {
+            EXPECT_TRUE(HelperStays(L"9.52", KEY_WOW64_32KEY)) << "the install waited for the helper";
+            EXPECT_TRUE(HelperStays(L"9.26", KEY_WOW64_32KEY)) << "the install waited for the helper";
+        }
         EXPECT_EQ(RunMsiexec(L"/x \"" + msi + L"\" /qn"), 0u);
     }
 }
