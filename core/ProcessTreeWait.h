@@ -6,8 +6,9 @@
 // A copy is a program file with the same bytes as the first process's, read
 // when the wait begins, whatever its name and folder; any other program that
 // they start (a browser showing a page, a helper that stays) is not waited
-// for. Stops at a wait that ends for another reason than the process ending
-// (WM_QUIT, a failed wait).
+// for, and none is when the first program file cannot be read. Stops at a
+// wait that ends for another reason than the process ending (WM_QUIT, a
+// failed wait).
 #include <windows.h>
 
 void WaitForProcessTree(HANDLE process);
