@@ -291,12 +291,12 @@ TEST_F(CloseExplorerWindowsTest, AWalkThatThrowsIsNotWaitedOutAsAHungExplorer)
 
 TEST_F(CloseExplorerWindowsTest, AWalkWhoseThreadCannotStartIsNotWaitedFor)
 {
-    // The walk's thread is started with CTF_INSIST: where SHCreateThread can
-    // make no thread, it runs the walk on the caller instead, and Wine's
-    // refuses no such start otherwise. A start that runs nothing at all, after
-    // which the walk answers false at once and frees what it made, cannot be
-    // brought about here.
-    GTEST_SKIP() << "Wine cannot refuse a CTF_INSIST start of SHCreateThread";
+    // The walk's thread is started with CTF_INSIST: where no thread can be
+    // made (tried with the address space used up), Wine's SHCreateThread runs
+    // the walk on the caller instead, and it refuses such a start in no other
+    // case. A start that runs nothing at all, after which the walk answers
+    // false at once and frees what it made, cannot be brought about here.
+    GTEST_SKIP() << "Wine's SHCreateThread refuses no CTF_INSIST start";
 }
 
 TEST_F(FindExplorerWindowTest, FindsTheFirstWindowOfTheFolderFoldingOnlyAToZ)
