@@ -32,34 +32,30 @@ HANDLE OpenToWait(DWORD id)
     return OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, id);
 }
 
-// The program file that the process runs (ended or not, while its handle is
-// held), opened to be read; shared in every way, so that no uninstaller is
-// kept from deleting it.
-UniqueFileHandle OpenProgramFile(HANDLE process)
+// The bytes of the program file that the process runs (ended or not, while
+// its handle is held), when it has that size (any size when none is given);
+// empty when it has another or cannot be read. The file is shared in every
+// way, so that no uninstaller is kept from deleting it.
+std::string ReadProgram(HANDLE process, const std::string* sameSizeAs = nullptr)
 {
     std::wstring path(kPathCharacters, L'\0');
     DWORD length = kPathCharacters;
     if (!QueryFullProcessImageNameW(process, 0, path.data(), &length))
-        return UniqueFileHandle();
+        return {};
     path.resize(length);
-    return UniqueFileHandle(CreateFileW(path.c_str(), GENERIC_READ,
-                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                        OPEN_EXISTING, 0, nullptr));
-}
-
-// The file's bytes when it has that size (any size when none is given);
-// empty when it has another or cannot be read.
-std::string ReadProgram(HANDLE file, const std::string* sameSizeAs = nullptr)
-{
+    const UniqueFileHandle file(CreateFileW(path.c_str(), GENERIC_READ,
+                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                            OPEN_EXISTING, 0, nullptr));
     LARGE_INTEGER size = {};
-    if (file == INVALID_HANDLE_VALUE || !GetFileSizeEx(file, &size) ||
+    if (!file || !GetFileSizeEx(file.Get(), &size) ||
         (sameSizeAs && static_cast<ULONGLONG>(size.QuadPart) != sameSizeAs->size()))
         return {};
     std::string bytes(static_cast<size_t>(size.QuadPart), '\0');
     for (size_t done = 0; done < bytes.size();)
     {
         DWORD read = 0;
-        if (!ReadFile(file, &bytes[done], static_cast<DWORD>(bytes.size() - done), &read, nullptr) || read == 0)
+        if (!ReadFile(file.Get(), &bytes[done], static_cast<DWORD>(bytes.size() - done), &read, nullptr) ||
+            read == 0)
             return {};
         done += read;
     }
@@ -70,10 +66,7 @@ std::string ReadProgram(HANDLE file, const std::string* sameSizeAs = nullptr)
 // folder: an uninstaller copies its own file, byte for byte, to hand over.
 bool RunsCopyOf(HANDLE process, const std::string& program)
 {
-    if (program.empty())
-        return false;
-    const UniqueFileHandle file = OpenProgramFile(process);
-    return ReadProgram(file.Get(), &program) == program;
+    return !program.empty() && ReadProgram(process, &program) == program;
 }
 
 // The running processes that the ended process started and that run a copy
@@ -121,6 +114,5 @@ void WaitForProcessTree(HANDLE process)
 {
     // Read now: the copy that an uninstaller hands over to deletes the
     // program's own file.
-    const UniqueFileHandle file = OpenProgramFile(process);
-    WaitForLevels(process, ReadProgram(file.Get()), kLevelsBelow);
+    WaitForLevels(process, ReadProgram(process), kLevelsBelow);
 }

@@ -204,27 +204,24 @@ public:
     ReadOnlySessionManager()
     {
         if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\Session Manager", 0,
-                          READ_CONTROL | WRITE_DAC, &m_key) != ERROR_SUCCESS)
+                          READ_CONTROL | WRITE_DAC, m_key.Put()) != ERROR_SUCCESS)
             return;
-        PSECURITY_DESCRIPTOR readOnly = nullptr;
+        UniqueHLocal readOnly;
         BOOL present = FALSE, defaulted = FALSE;
         PACL readOnlyAcl = nullptr;
-        m_active = GetSecurityInfo(m_key, SE_REGISTRY_KEY, DACL_SECURITY_INFORMATION, nullptr, nullptr, &m_oldAcl,
-                                   nullptr, &m_old) == ERROR_SUCCESS &&
+        m_active = GetSecurityInfo(m_key.Get(), SE_REGISTRY_KEY, DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                                   &m_oldAcl, nullptr, m_old.Put()) == ERROR_SUCCESS &&
                    ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:(A;;KR;;;WD)", SDDL_REVISION_1,
-                                                                        &readOnly, nullptr) &&
-                   GetSecurityDescriptorDacl(readOnly, &present, &readOnlyAcl, &defaulted) &&
-                   SetSecurityInfo(m_key, SE_REGISTRY_KEY, DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                                                                        readOnly.Put(), nullptr) &&
+                   GetSecurityDescriptorDacl(readOnly.Get(), &present, &readOnlyAcl, &defaulted) &&
+                   SetSecurityInfo(m_key.Get(), SE_REGISTRY_KEY, DACL_SECURITY_INFORMATION, nullptr, nullptr,
                                    readOnlyAcl, nullptr) == ERROR_SUCCESS;
-        LocalFree(readOnly);
     }
     ~ReadOnlySessionManager()
     {
         if (m_active)
-            SetSecurityInfo(m_key, SE_REGISTRY_KEY, DACL_SECURITY_INFORMATION, nullptr, nullptr, m_oldAcl, nullptr);
-        LocalFree(m_old);
-        if (m_key)
-            RegCloseKey(m_key);
+            SetSecurityInfo(m_key.Get(), SE_REGISTRY_KEY, DACL_SECURITY_INFORMATION, nullptr, nullptr, m_oldAcl,
+                            nullptr);
     }
     ReadOnlySessionManager(const ReadOnlySessionManager&) = delete;
     ReadOnlySessionManager& operator=(const ReadOnlySessionManager&) = delete;
@@ -232,8 +229,8 @@ public:
     explicit operator bool() const { return m_active; }
 
 private:
-    HKEY m_key = nullptr;
-    PSECURITY_DESCRIPTOR m_old = nullptr;
+    UniqueHKEY m_key;
+    UniqueHLocal m_old; // the old security descriptor, which m_oldAcl points into
     PACL m_oldAcl = nullptr;
     bool m_active = false;
 };
